@@ -1,0 +1,107 @@
+// The program's entry: the application, the main window and the dialogs,
+// the start of the run, and the event loop.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/kiru_base.h"
+#include "host/kiru_host.h"
+#include "system/encoding.h"
+#include "system/posix_platform.h"
+
+namespace kiru {
+void RegisterLibraries();
+}
+
+namespace {
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+std::string ExecutablePath(const char* argv0) {
+  std::string buf(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return argv0;
+  buf.resize(static_cast<std::size_t>(n));
+  return buf;
+}
+
+// How far the interpreter may grow the stack before it calls a recursion a
+// runaway: the stack limit less a margin for what runs between two checks.
+std::size_t StackBudget() {
+  rlimit rl{};
+  std::size_t limit = 8u << 20;
+  if (getrlimit(RLIMIT_STACK, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) limit = rl.rlim_cur;
+  if (rl.rlim_cur == RLIM_INFINITY) limit = 64u << 20;
+  std::size_t margin = 2u << 20;
+  return limit > 2 * margin ? limit - margin : limit / 2;
+}
+
+// Qt wants a private runtime folder; without a session one is made here.
+void EnsureRuntimeFolder() {
+  const char* dir = std::getenv("XDG_RUNTIME_DIR");
+  if (dir && *dir) return;
+  std::string path = "/tmp/kirune-runtime-" + std::to_string(getuid());
+  mkdir(path.c_str(), 0700);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
+    char tmpl[] = "/tmp/kirune-runtime-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    path = tmpl;
+  }
+  setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kiru;
+  // "-console" belongs to the runtime, not to the script.
+  bool console = false;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::string(argv[i]) == "-console") {
+      console = true;
+      continue;
+    }
+    rest.push_back(argv[i]);
+  }
+  if (!console && !HasDisplay()) {
+    console = true;
+    std::fputs("画面がないため、コンソールモードで実行します。\n", stderr);
+  }
+  if (console) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  EnsureRuntimeFolder();
+  int qargc = static_cast<int>(rest.size());
+  rest.push_back(nullptr);
+  QApplication app(qargc, rest.data());
+
+  RegisterLibraries();
+  TKiruHost host(console);
+  PosixPlatform platform;
+  TKiruBase base(host, platform);
+  base.stackBudget = StackBudget();
+  host.Attach(base);
+
+  std::vector<std::string> args;
+  for (int i = 0; i < qargc; ++i) args.push_back(Utf8ToSjisLossy(rest[static_cast<std::size_t>(i)]));
+  try {
+    base.StartUp(std::move(args), Utf8ToSjisLossy(ExecutablePath(argv[0])));
+  } catch (const EKiru& e) {
+    host.ShowPlainMessage(e.Message(), {});
+    return 1;
+  }
+  base.StartRun();
+  if (host.QuitRequested() || console) return base.exitCode;
+  app.exec();
+  return base.exitCode;
+}

@@ -1,0 +1,286 @@
+// The executor: preparing and starting a run, the run loop with its two
+// runaway guards, the run-control stack's block ends, dispatch by command
+// number, label calls, nested runs and event entry.
+#include "kiru_base.h"
+#include "sjtext.h"
+
+namespace kiru {
+
+CommandFn CommandFunction(int number);
+
+TKiruBase::TKiruBase(IHost& h, IPlatform& p) : host(h), platform(p) {
+  SetErrorLog(&errorLog);
+  caseSubject = std::string("\\~未定義"_sj);
+  MarkStackBase();
+  words.SetKeepAlive(
+      [](const THashNode* n, void* ctx) {
+        auto* k = static_cast<TKiruBase*>(ctx);
+        return n == k->sore || n == k->so || n == k->kaisu || n == k->soshite || n == k->errorMessage ||
+               n == k->cannotExit || n == k->eventObject || n == k->tabCount;
+      },
+      this);
+}
+
+TKiruBase::~TKiruBase() {
+  if (ErrorLog() == &errorLog) SetErrorLog(nullptr);
+}
+
+std::uintptr_t StackPosition() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+void TKiruBase::MarkStackBase() { stackBase_ = StackPosition(); }
+
+void TKiruBase::CheckStack() {
+  std::uintptr_t here = StackPosition();
+  std::size_t used = stackBase_ > here ? static_cast<std::size_t>(stackBase_ - here) : 0;
+  if (used > stackBudget) {
+    runaway_ = true;
+    Raise("実行が無限ループしている可能性があるので終了します。"_sj);
+  }
+}
+
+// ------------------------------------------------------------ start and prepare
+
+void TKiruBase::StartRun() {
+  if (!firstRun) return;
+  firstRun = false;
+  host.ProcessEvents();
+  if (scriptPath.empty()) {
+    host.CloseMainWindow();
+    return;
+  }
+  try {
+    PrepareRun();
+    pos = Cur{sources[0]->data() + 1, sources[0]->data() + sources[0]->size()};
+  } catch (const std::exception&) {
+    host.ShowErrorDialog(errorLog, debugMode);
+    exitCode = 1;
+    stopRequested = true;
+    host.CloseMainWindow();
+    return;
+  }
+  try {
+    RunLoop();
+  } catch (const std::exception& e) {
+    if (errorLog.empty()) host.ShowPlainMessage(MakeErrorMessage("システムエラー:"_sj) + e.what());
+  }
+}
+
+namespace {
+// A runnable text: a guard byte, so the character before any position is
+// inside the string.
+std::unique_ptr<std::string> Runnable(std::string text) {
+  auto s = std::make_unique<std::string>();
+  s->reserve(text.size() + 1);
+  s->push_back('\0');
+  s->append(text);
+  return s;
+}
+}  // namespace
+
+void TKiruBase::PrepareRun() {
+  errorLog.clear();
+  pos = Cur();
+  lineNo = 0;
+  textX = textY = 10;
+  sore = so = kaisu = soshite = errorMessage = cannotExit = eventObject = tabCount = nullptr;
+  words.Clear();
+  condResult = -1;
+  RegisterAll();
+  std::string text = sourceText;
+  Normalise(text);
+  sources.clear();
+  sources.push_back(Runnable(std::move(text)));
+  const std::string& src = *sources[0];
+  DefineLabels(std::string_view(src).substr(1), scriptPath);
+  if (sourceText.find("母艦浮上"_sj) == std::string::npos) host.ShowMainWindow();
+}
+
+// ------------------------------------------------------------------ run loop
+
+void TKiruBase::RunLoop() {
+  CheckStack();
+  const char* prevStep = nullptr;
+  while (true) {
+    if (pos.none()) return;
+    if (pos.atEnd()) {
+      while (!pos.none() && pos.atEnd()) {
+        if (rc.Depth() == 0) return;
+        try {
+          CheckRunControl();
+        } catch (const std::exception& e) {
+          HandleRunError(e, dynamic_cast<const EKiru*>(&e) != nullptr);
+          if (stopRequested) return;
+        }
+      }
+      continue;
+    }
+    const char* stepAt = pos.p;
+    try {
+      if (rc.Depth() > 0xFFFF) {
+        runaway_ = true;
+        Raise("実行が無限ループしている可能性があるので終了します。"_sj);
+      }
+      if (stopRequested) return;
+      if (pos.p == prevStep) Raise("特定できないシステムエラーです(ToT)"_sj);
+      prevStep = pos.p;
+      Step(pos);
+    } catch (const std::exception& e) {
+      HandleRunError(e, dynamic_cast<const EKiru*>(&e) != nullptr);
+      if (stopRequested) return;
+      // A failure that left the position where the step began would fail
+      // again at once: step over one character.
+      if (!pos.none() && pos.p == stepAt && !pos.atEnd()) pos.p += CharLen(pos.p, pos.e);
+      prevStep = nullptr;
+    }
+  }
+}
+
+void TKiruBase::RunNested(Cur at) {
+  CheckStack();
+  Cur saved = pos;
+  pos = at;
+  rc.SaveLevel();
+  try {
+    RunLoop();
+  } catch (...) {
+    rc.RestoreLevel();
+    pos = saved;
+    throw;
+  }
+  rc.RestoreLevel();
+  pos = saved;
+}
+
+void TKiruBase::RunHandler(Cur handler, std::uint8_t type) {
+  TRunControl r;
+  r.start = pos;
+  r.after = handler;
+  r.type = type;
+  r.scriptPath = PathTag();
+  if (Running()) {
+    rc.Push(std::move(r));
+    pos = handler;
+    return;
+  }
+  rc.Push(std::move(r));
+  pos = handler;
+  RunLoop();
+}
+
+// ------------------------------------------------------------ block ends
+
+void TKiruBase::CheckRunControl() {
+  TRunControl* top = rc.Top();
+  if (!top) return;
+  try {
+    switch (top->type) {
+      case kThenBlock:
+      case kElseBlock:
+      case kCaseBlock: {
+        Cur after = top->after;
+        rc.DropTop();
+        pos = after;
+        return;
+      }
+      case kCountedLoop:
+      case kRepeatLoop: {
+        if (top->counter >= top->limit) {
+          Cur after = top->after;
+          rc.DropTop();
+          pos = after;
+          return;
+        }
+        ++top->counter;
+        if (top->type == kCountedLoop) {
+          THashNode* v = words.FindExact(top->counterVar);
+          if (!v) v = CreateVariable(top->counterVar, std::string(), kTagE);
+          v->SetNumber(top->counter);
+        } else {
+          kaisu->SetNumber(top->counter);
+        }
+        pos = top->block;
+        return;
+      }
+      case kCallFrame:
+      case kEventFrame: {
+        Cur back = top->start;
+        scriptPath = *top->scriptPath;
+        rc.DropTop();
+        pos = back;
+        return;
+      }
+      case kIterLoop: {
+        if (top->counter >= top->limit) {
+          Cur after = top->after;
+          rc.DropTop();
+          pos = after;
+          return;
+        }
+        ++top->counter;
+        sore->Set((*top->lines)[static_cast<std::size_t>(top->counter - 1)], kTagS);
+        lastTag = kTagS;
+        kaisu->SetNumber(top->counter);
+        pos = top->block;
+        return;
+      }
+      case kCondLoop: {
+        std::string cond = top->condition;
+        Cur cc = CurOf(cond);
+        Val r = EvaluateExpression(cc);
+        top = rc.Top();
+        if (ToInt64(r.Number()) != 0) {
+          ++top->counter;
+          kaisu->SetNumber(top->counter);
+          pos = top->block;
+        } else {
+          Cur after = top->after;
+          rc.DropTop();
+          pos = after;
+        }
+        return;
+      }
+      default:
+        Raise("特定できないシステムエラーです(ToT)\"CheckRunControl\"で未定義の構文があります。"_sj);
+    }
+  } catch (const std::exception& e) {
+    std::string msg = MakeErrorMessage("実行制御でエラー。"_sj);
+    msg += e.what();
+    msg += ".制御スタック："_sj;
+    msg += std::to_string(rc.Depth());
+    throw EKiru(msg);
+  }
+}
+
+// ----------------------------------------------------------------- dispatch
+
+void TKiruBase::Dispatch(THashNode* command) {
+  Bind(command);
+  CommandFn fn = CommandFunction(command->number);
+  if (!fn) Raise("\"%s\":きるね命令のリンク切れ。作者へ報告を！"_sj, {command->name});
+  fn(*this, command);
+}
+
+void TKiruBase::CallLabel(THashNode* label) {
+  if (!label->pattern.empty()) {
+    Bind(label);
+    std::size_t n = 0;
+    for (char ch : label->pattern)
+      if (ch == '?') ++n;
+    if (n > stack.Count()) n = stack.Count();
+    std::vector<std::string> args(stack.Items().end() - static_cast<std::ptrdiff_t>(n), stack.Items().end());
+    stack.Items().resize(stack.Count() - n);
+    for (auto& a : args) funcArgs.Push(EvaluateWord(a).s);
+  } else {
+    positional = false;
+  }
+  TRunControl r;
+  r.start = pos;
+  r.after = label->target;
+  r.type = kCallFrame;
+  r.scriptPath = PathTag();
+  rc.Push(std::move(r));
+  scriptPath = *label->tag;
+  pos = label->target;
+}
+
+}  // namespace kiru

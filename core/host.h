@@ -1,0 +1,60 @@
+// What the interpreter needs from the world around it: the window side
+// (IHost, implemented with Qt in host/ and without windows for the console
+// and tests) and the operating system (IPlatform, in system/).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kiru {
+
+class IHost {
+ public:
+  enum class ErrorChoice { Continue, Stop, Debug };
+  virtual ~IHost() = default;
+
+  // The message dialog of 言う; the text is already prepared (cut, tabs
+  // expanded, line breaks CR LF).
+  virtual void ShowMessage(std::string_view text) = 0;
+  // The error dialog showing the whole error log.
+  virtual ErrorChoice ShowErrorDialog(std::string_view log, bool debugButton) = 0;
+  // A message box that only informs; caption is the application title
+  // unless given.
+  virtual void ShowPlainMessage(std::string_view text, std::string_view caption = {}) = 0;
+  // Lets pending window events run.
+  virtual void ProcessEvents() = 0;
+  // Asks the main window to close; the host runs TKiruBase::QueryClose,
+  // which may refuse.
+  virtual void CloseMainWindow() = 0;
+  virtual void ShowMainWindow() = 0;
+  // The debug dialog; returns true when the user asked to end the program.
+  virtual bool ShowDebugDialog(std::string_view /*word*/) { return false; }
+
+  // GUI parts, reached by name (the part system lives in the host).
+  virtual bool ReadPartProperty(std::string_view /*part*/, std::string_view /*prop*/, std::string& /*value*/) {
+    return false;
+  }
+  virtual bool WritePartProperty(std::string_view /*part*/, std::string_view /*prop*/, std::string_view /*value*/) {
+    return false;
+  }
+  virtual std::string PartDefaultValue(std::string_view /*part*/) { return {}; }
+  virtual void SetPartDefaultValue(std::string_view /*part*/, std::string_view /*value*/) {}
+};
+
+class IPlatform {
+ public:
+  virtual ~IPlatform() = default;
+  // Whole file contents; paths are Shift_JIS with "/" or "\" separators.
+  virtual bool ReadFileBytes(std::string_view path, std::string& out) = 0;
+  virtual bool FileExists(std::string_view path) = 0;
+  virtual bool SetCurrentFolder(std::string_view path) = 0;
+  // The current folder with a trailing separator.
+  virtual std::string CurrentFolder() = 0;
+  // UTF-8 to Shift_JIS; on failure badOffset is the offset of the first
+  // character that has no Shift_JIS form.
+  virtual bool Utf8ToSjis(std::string_view in, std::string& out, std::size_t& badOffset) = 0;
+  // Resolves a file name a script gives (as given, then beside the script).
+  virtual std::string ResolveFilePath(std::string_view name, std::string_view scriptFolder) = 0;
+};
+
+}  // namespace kiru
