@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
   EnsureRuntimeFolder();
   int qargc = static_cast<int>(rest.size());
   rest.push_back(nullptr);
-  QApplication app(qargc, rest.data());
+  // The console mode creates the application only when a window is needed.
+  std::unique_ptr<QApplication> app;
+  if (!console) app = std::make_unique<QApplication>(qargc, rest.data());
 
   RegisterLibraries();
   TKiruHost host(console);
@@ -102,6 +105,6 @@ int main(int argc, char** argv) {
   }
   base.StartRun();
   if (host.QuitRequested() || console) return base.exitCode;
-  app.exec();
+  app->exec();
   return base.exitCode;
 }

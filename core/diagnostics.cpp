@@ -38,8 +38,10 @@ std::string TKiruBase::MakeErrorMessage(std::string_view text) {
   return out;
 }
 
+// The text is filled before the file name is put in front of it, so that a
+// "%s" in a file name stays as it is.
 void TKiruBase::Raise(std::string_view fmt, std::initializer_list<std::string_view> args) {
-  throw EKiru(Format(MakeErrorMessage(fmt), args));
+  throw EKiru(MakeErrorMessage(Format(fmt, args)));
 }
 
 void TKiruBase::MakeWarning(std::string_view text) {
@@ -53,12 +55,29 @@ void TKiruBase::MakeWarning(std::string_view text) {
   if (debugMode) ShowErrorDialog();
 }
 
+namespace {
+// A loop that keeps failing with errors ignored would grow the log without
+// end: past this size its older half is dropped, at a line end.
+constexpr std::size_t kMaxErrorLog = 256 * 1024;
+
+void TrimErrorLog(std::string& log) {
+  if (log.size() <= kMaxErrorLog) return;
+  std::size_t from = log.size() - kMaxErrorLog / 2;
+  std::size_t cut = log.find("\r\n", from);
+  log.erase(0, cut == std::string::npos ? from : cut + 2);
+}
+}  // namespace
+
 void TKiruBase::HandleRunError(const std::exception& e, bool isKiru) {
+  TrimErrorLog(errorLog);
   std::string message = e.what();
   if (errorMessage) errorMessage->Set(message, errorMessage->tag);
   // Words of the failed statement would make the next one fail as well.
   stack.Clear();
   positional = false;
+  // The run is ending (the user chose to stop, or the window closed): a
+  // statement that was still finishing shows no second dialog.
+  if (stopRequested) return;
   bool terminal = runaway_;
   if (!terminal && !errorLabel.empty()) {
     THashNode* label = words.FindExact(errorLabel);
@@ -156,8 +175,14 @@ void CmdSetExitLabel(TKiruBase& k, THashNode*) {
   k.cannotExit->Set("0", k.cannotExit->tag);
 }
 
+// A word is shown in the debug dialog with the whole variable list; any
+// other text is evaluated and its value shown in a message.
 void CmdShow(TKiruBase& k, THashNode*) {
   std::string word = k.PopWritten();
+  if (k.words.FindExact(word)) {
+    if (k.host.ShowDebugDialog(word)) k.host.CloseMainWindow();
+    return;
+  }
   std::string value = k.EvaluateWord(word).s;
   std::string msg = "「"_sj.data() + word + "」の内容は、"_sj.data() + value;
   k.host.ShowPlainMessage(msg);

@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include <cmath>
+
 namespace kiru {
 
 namespace {
@@ -29,6 +31,10 @@ std::string Format(std::string_view fmt, std::initializer_list<std::string_view>
     out.push_back(fmt[i]);
   }
   return out;
+}
+
+void CheckFloat(long double r, long double a, long double b) {
+  if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) throw EInvalidOp();
 }
 
 }  // namespace kiru

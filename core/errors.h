@@ -25,4 +25,14 @@ class EKiru : public std::exception {
   std::string message_;
 };
 
+// An invalid floating-point operation (a result that is not a number from
+// operands that are): reported as the program's invalid operation.
+class EInvalidOp : public std::exception {
+ public:
+  const char* what() const noexcept override { return "Invalid floating point operation"; }
+};
+
+// Raises EInvalidOp when r is not a number but a and b are.
+void CheckFloat(long double r, long double a, long double b);
+
 }  // namespace kiru

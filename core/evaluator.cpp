@@ -2,6 +2,7 @@
 // the operators), the term evaluator (literals, numbers, groups, names,
 // items, calls) and the operator evaluator over dual text/number values.
 #include <cmath>
+#include <stdexcept>
 
 #include "kiru_base.h"
 #include "sjtext.h"
@@ -10,6 +11,24 @@ namespace kiru {
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text of a negated number: a leading "-" is dropped rather than
+// doubled, so that the negation of -5 reads as 5.
+std::string Negated(std::string_view number) {
+  if (!number.empty() && number[0] == '-') return std::string(number.substr(1));
+  return "-" + std::string(number);
+}
+
+// True when text is already how a whole number is written ("0", or an
+// optional "-" and up to 15 digits without a leading zero).
+bool IsWrittenInteger(std::string_view text) {
+  std::string_view digits = text.substr(!text.empty() && text[0] == '-' ? 1 : 0);
+  if (digits.empty() || digits.size() > 15) return false;
+  if (digits[0] == '0') return text == "0";
+  for (char ch : digits)
+    if (!IsDigit(ch)) return false;
+  return true;
+}
 }  // namespace
 
 // A token or operand of the operator evaluator. Number results keep their
@@ -180,7 +199,7 @@ Val TKiruBase::EvaluateTerm(Cur& c) {
   } else if (ch == '-') {
     ++c.p;
     Val inner = EvaluateTerm(c);
-    v.s = "-" + inner.s;
+    v.s = inner.tag == kTagE ? Negated(inner.s) : "-" + inner.s;
     v.tag = inner.tag;
     if (inner.hasNum && !inner.s.empty() && inner.s[0] != '-') {
       v.hasNum = true;
@@ -300,8 +319,7 @@ Val TKiruBase::ItemAccess(THashNode* x, Cur& c) {
         lastTag = v.tag;
         return v;
       }
-      default:
-        Raise("オブジェクト\"%s\"から、直接値を得ることは出来ません。"_sj, {x->name});
+      default: Raise("オブジェクト\"%s\"から、直接値を得ることは出来ません。"_sj, {x->name});
     }
   }
   Raise("オブジェクト\"%s\"から、直接値を得ることは出来ません。"_sj, {x->name});
@@ -337,12 +355,10 @@ void TKiruBase::NextToken(Cur& c, Token& t) {
     if (pairs(ch) && !c.atEnd() && pairs(*c.p)) t.op[1] = *c.p++;
     if (prev == Token::kOperator || prev == Token::kStart) {
       if (ch == '-' && t.op[1] == 0) {
-        Val inner = EvaluateTerm(c);
         Val v;
-        v.s = "-" + inner.s;
+        v.s = Negated(EvaluateTerm(c).s);
         v.tag = kTagE;
         t.SetValue(std::move(v));
-        t.kind = Token::kNumber;
         return;
       }
       if (ch == '+' && t.op[1] == 0 && (c.ch() == '$' || IsDigit(c.ch()))) {
@@ -417,13 +433,16 @@ Val TKiruBase::ParseMultiplicative(Cur& c, Token& t) {
           break;
         }
         long long ib = ToInt64(b);
-        if (ib == 0) Raise("0で除算しました。"_sj);
+        // An arithmetic fault, not an interpreter failure: the expression's
+        // wrapper reports it.
+        if (ib == 0) throw std::domain_error(std::string("0で除算しました。"_sj));
         long long ia = ToInt64(a);
         r = (ib == -1) ? 0 : static_cast<Num>(ia % ib);
         break;
       }
       default: r = Power(a, b); break;
     }
+    CheckFloat(r, a, b);
     left = FromNumber(r);
   }
   return left;
@@ -442,7 +461,9 @@ Val TKiruBase::ParseAdditive(Cur& c, Token& t) {
       left.tag = kTagS;
       left.hasNum = false;
     } else {
-      Num r = op == '+' ? left.Number() + right.Number() : left.Number() - right.Number();
+      Num a = left.Number(), b = right.Number();
+      Num r = op == '+' ? a + b : a - b;
+      CheckFloat(r, a, b);
       left = FromNumber(r);
     }
   }
@@ -479,7 +500,12 @@ Val TKiruBase::ParseComparison(Cur& c, Token& t) {
       int r = left.s.compare(right.s);
       cmp = r < 0 ? -1 : r > 0 ? 1 : 0;
     }
-    bool res = rel == 0 ? cmp == 0 : rel == 1 ? cmp != 0 : rel == 2 ? cmp < 0 : rel == 3 ? cmp > 0 : rel == 4 ? cmp >= 0 : cmp <= 0;
+    bool res = rel == 0   ? cmp == 0
+               : rel == 1 ? cmp != 0
+               : rel == 2 ? cmp < 0
+               : rel == 3 ? cmp > 0
+               : rel == 4 ? cmp >= 0
+                          : cmp <= 0;
     left = FromNumber(res ? 1 : 0);
   }
   return left;
@@ -510,7 +536,7 @@ Val TKiruBase::EvaluateExpression(Cur& c) {
     if (t.kind == Token::kOperator) Raise("計算結果が不正"_sj);
     --exprDepth_;
     if (r.tag == kTagE) {
-      if (r.s.empty() || !r.hasNum) {
+      if (!r.hasNum || !IsWrittenInteger(r.s)) {
         Num n = r.Number();
         r.s.clear();
         AppendNumber(r.s, n);
@@ -629,12 +655,10 @@ bool TKiruBase::Call(std::string_view name, Cur& c, bool push, Val* out) {
     stack.Push(std::string(name));
     return false;
   }
-  if (c.ch() != '(' || c.atEnd())
-    Raise("関数\"%s\"の呼び出しで、引数の()は、すぐ後ろに書いてください。"_sj, {name});
+  if (c.ch() != '(' || c.atEnd()) Raise("関数\"%s\"の呼び出しで、引数の()は、すぐ後ろに書いてください。"_sj, {name});
   std::string_view inner = ReadGroup(c);
   std::size_t base = stack.Count();
   if (!inner.empty()) ReadArgumentList(inner);
-  (void)base;
   std::string savedValue = sore->value;
   Tag savedTag = sore->tag;
   if (n->kind == kLabel) {
@@ -662,6 +686,14 @@ bool TKiruBase::Call(std::string_view name, Cur& c, bool push, Val* out) {
   v.tag = sore->tag;
   lastTag = v.tag;
   sore->Set(std::move(savedValue), savedTag);
+  if (stack.Count() > base) {
+    std::string msg = "\"" + n->name;
+    msg += "\"命令の引数に誤りがあります。引数が多いです。\""_sj;
+    for (std::size_t i = base; i < stack.Count(); ++i) msg += stack.At(i) + "\r\n";
+    msg += "\"";
+    stack.Items().resize(base);
+    Raise(msg);
+  }
   if (push) stack.Push(v.tag == kTagS ? Quote(v.s) : v.s);
   if (out) *out = std::move(v);
   return true;

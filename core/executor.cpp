@@ -92,14 +92,31 @@ void TKiruBase::PrepareRun() {
   sources.push_back(Runnable(std::move(text)));
   const std::string& src = *sources[0];
   DefineLabels(std::string_view(src).substr(1), scriptPath);
-  if (sourceText.find("母艦浮上"_sj) == std::string::npos) host.ShowMainWindow();
+  if (src.find("母艦浮上"_sj) == std::string::npos) host.ShowMainWindow();
 }
 
 // ------------------------------------------------------------------ run loop
 
+namespace {
+// Where a Step began, with the innermost record's place in its loop: a
+// loop that starts its next round, or 続ける, brings the position back to
+// where an earlier Step began without that being a lack of progress.
+struct StepMark {
+  const char* p = nullptr;
+  std::size_t depth = 0;
+  int counter = 0;
+  bool operator==(const StepMark&) const = default;
+};
+
+StepMark MarkOf(TKiruBase& k) {
+  const TRunControl* top = k.rc.Top();
+  return {k.pos.p, k.rc.Depth(), top ? top->counter : 0};
+}
+}  // namespace
+
 void TKiruBase::RunLoop() {
   CheckStack();
-  const char* prevStep = nullptr;
+  StepMark prevStep;
   while (true) {
     if (pos.none()) return;
     if (pos.atEnd()) {
@@ -121,8 +138,9 @@ void TKiruBase::RunLoop() {
         Raise("実行が無限ループしている可能性があるので終了します。"_sj);
       }
       if (stopRequested) return;
-      if (pos.p == prevStep) Raise("特定できないシステムエラーです(ToT)"_sj);
-      prevStep = pos.p;
+      StepMark mark = MarkOf(*this);
+      if (mark == prevStep) Raise("特定できないシステムエラーです(ToT)"_sj);
+      prevStep = mark;
       Step(pos);
     } catch (const std::exception& e) {
       HandleRunError(e, dynamic_cast<const EKiru*>(&e) != nullptr);
@@ -130,25 +148,38 @@ void TKiruBase::RunLoop() {
       // A failure that left the position where the step began would fail
       // again at once: step over one character.
       if (!pos.none() && pos.p == stepAt && !pos.atEnd()) pos.p += CharLen(pos.p, pos.e);
-      prevStep = nullptr;
+      prevStep = StepMark();
     }
   }
 }
 
+// A nested run starts with an empty value stack: the words of the
+// statement that started it (say, the other arguments of a command whose
+// argument is a label's value) are not its business, and would otherwise be
+// executed at the first line break it passes. They, the position and the
+// statement's line come back when the nested run ends.
 void TKiruBase::RunNested(Cur at) {
   CheckStack();
-  Cur saved = pos;
+  struct Saved {
+    TKiruBase& k;
+    Cur pos = k.pos;
+    std::vector<std::string> words = std::move(k.stack.Items());
+    const char* stmtAtBreak = k.stmtAtBreak_;
+    int stmtLine = k.stmtLine_;
+    bool soreImplicit = k.soreImplicit;
+    ~Saved() {
+      k.rc.RestoreLevel();
+      k.pos = pos;
+      k.stack.Items() = std::move(words);
+      k.stmtAtBreak_ = stmtAtBreak;
+      k.stmtLine_ = stmtLine;
+      k.soreImplicit = soreImplicit;
+    }
+  } saved{*this};
+  stack.Clear();
   pos = at;
   rc.SaveLevel();
-  try {
-    RunLoop();
-  } catch (...) {
-    rc.RestoreLevel();
-    pos = saved;
-    throw;
-  }
-  rc.RestoreLevel();
-  pos = saved;
+  RunLoop();
 }
 
 void TKiruBase::RunHandler(Cur handler, std::uint8_t type) {
@@ -172,24 +203,22 @@ void TKiruBase::RunHandler(Cur handler, std::uint8_t type) {
 void TKiruBase::CheckRunControl() {
   TRunControl* top = rc.Top();
   if (!top) return;
+  // Drops the top record and continues after its block.
+  auto leave = [this] {
+    Cur after = rc.Top()->after;
+    rc.DropTop();
+    pos = after;
+  };
   try {
     switch (top->type) {
       case kThenBlock:
       case kElseBlock:
-      case kCaseBlock: {
-        Cur after = top->after;
-        rc.DropTop();
-        pos = after;
+      case kCaseBlock:
+        leave();
         return;
-      }
       case kCountedLoop:
       case kRepeatLoop: {
-        if (top->counter >= top->limit) {
-          Cur after = top->after;
-          rc.DropTop();
-          pos = after;
-          return;
-        }
+        if (top->counter >= top->limit) return leave();
         ++top->counter;
         if (top->type == kCountedLoop) {
           THashNode* v = words.FindExact(top->counterVar);
@@ -209,37 +238,35 @@ void TKiruBase::CheckRunControl() {
         pos = back;
         return;
       }
-      case kIterLoop: {
-        if (top->counter >= top->limit) {
-          Cur after = top->after;
-          rc.DropTop();
-          pos = after;
-          return;
-        }
+      case kIterLoop:
+        if (top->counter >= top->limit) return leave();
         ++top->counter;
         sore->Set((*top->lines)[static_cast<std::size_t>(top->counter - 1)], kTagS);
         lastTag = kTagS;
         kaisu->SetNumber(top->counter);
         pos = top->block;
         return;
-      }
       case kCondLoop: {
         std::string cond = top->condition;
         Cur cc = CurOf(cond);
-        Val r = EvaluateExpression(cc);
-        top = rc.Top();
-        if (ToInt64(r.Number()) != 0) {
-          ++top->counter;
-          kaisu->SetNumber(top->counter);
-          pos = top->block;
-        } else {
-          Cur after = top->after;
-          rc.DropTop();
-          pos = after;
+        Val r;
+        try {
+          r = EvaluateExpression(cc);
+        } catch (...) {
+          // a condition that fails ends its loop; kept, it would fail again
+          // at once, for ever when errors are ignored
+          leave();
+          throw;
         }
+        if (ToInt64(r.Number()) == 0) return leave();
+        top = rc.Top();
+        ++top->counter;
+        kaisu->SetNumber(top->counter);
+        pos = top->block;
         return;
       }
       default:
+        leave();
         Raise("特定できないシステムエラーです(ToT)\"CheckRunControl\"で未定義の構文があります。"_sj);
     }
   } catch (const std::exception& e) {

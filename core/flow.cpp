@@ -6,6 +6,15 @@
 
 namespace kiru {
 
+// The runaway guard's flag is the executor's own.
+class TFlow {
+ public:
+  [[noreturn]] static void Runaway(TKiruBase& k) {
+    k.runaway_ = true;
+    k.Raise("実行が無限ループしている可能性があるので終了します。"_sj);
+  }
+};
+
 namespace {
 
 bool IsCondTerminator(const Cur& c) {
@@ -115,33 +124,41 @@ void CmdCall(TKiruBase& k, THashNode* cmd) {
 
 void CmdReturn(TKiruBase& k, THashNode*) { k.Return(); }
 
+// How many records stay when the then-, else- and case blocks above the
+// innermost loop, call or event frame are left; 0 when there is none.
+std::size_t DepthOfInnermostFrame(TKiruBase& k) {
+  for (std::size_t i = k.rc.Depth(); i-- > 0;)
+    if (!IsConditional(k.rc.At(i).type)) return i + 1;
+  return 0;
+}
+
+// Leaves every conditional block around it and then the innermost loop (or
+// returns from the call); without a loop or call around it, nothing changes.
 void CmdLeave(TKiruBase& k, THashNode*) {
+  std::size_t depth = DepthOfInnermostFrame(k);
+  if (depth == 0) return;
+  while (k.rc.Depth() > depth) k.rc.DropTop();
   TRunControl r;
-  // conditional blocks around the 抜ける are left as well
-  do {
-    if (!k.rc.Pop(r)) return;
-  } while (IsConditional(r.type));
+  k.rc.Pop(r);
   if (IsLoop(r.type)) {
     k.pos = r.after;
-  } else if (r.type == kCallFrame || r.type == kEventFrame) {
+  } else {
     k.pos = r.start;
     k.scriptPath = *r.scriptPath;
   }
 }
 
+// Without a loop or call around it, 続ける ends the run as at the top level.
 void CmdContinue(TKiruBase& k, THashNode*) {
-  if (k.rc.Depth() == 0) {
+  std::size_t depth = DepthOfInnermostFrame(k);
+  if (depth == 0) {
+    k.rc.ClearLevel();
     k.pos = Cur();
     return;
   }
-  TRunControl r;
-  while (k.rc.Pop(r)) {
-    if (IsConditional(r.type)) continue;
-    k.scriptPath = *r.scriptPath;
-    k.rc.Push(std::move(r));
-    k.CheckRunControl();
-    return;
-  }
+  while (k.rc.Depth() > depth) k.rc.DropTop();
+  k.scriptPath = *k.rc.Top()->scriptPath;
+  k.CheckRunControl();
 }
 
 void CmdIf(TKiruBase& k, THashNode*) {
@@ -246,15 +263,6 @@ void CmdLoop(TKiruBase& k, THashNode*) {
   k.RunBlock(std::move(rec));
 }
 
-// Runs a normalised text in a nested run, keeping it alive meanwhile.
-void RunText(TKiruBase& k, std::unique_ptr<std::string> text, bool keep) {
-  const std::string& t = *text;
-  Cur start{t.data() + 1, t.data() + t.size()};
-  if (keep) k.sources.push_back(std::move(text));
-  k.RunNested(start);
-  if (!keep && k.errorReturn.p >= t.data() && k.errorReturn.p <= t.data() + t.size()) k.errorReturn = Cur();
-}
-
 std::unique_ptr<std::string> GuardedText(std::string text) {
   auto s = std::make_unique<std::string>();
   s->reserve(text.size() + 1);
@@ -263,42 +271,71 @@ std::unique_ptr<std::string> GuardedText(std::string text) {
   return s;
 }
 
+Cur WholeText(const std::string& guarded) { return {guarded.data() + 1, guarded.data() + guarded.size()}; }
+
+// Restores the script path, and on failure the execution position, when a
+// command that ran another text ends.
+struct RunTextScope {
+  TKiruBase& k;
+  std::string path = k.scriptPath;
+  Cur pos = k.pos;
+  int line = k.lineNo;
+  bool done = false;
+  ~RunTextScope() {
+    k.scriptPath = std::move(path);
+    k.lineNo = line;
+    if (!done) k.pos = pos;
+  }
+};
+
+// Every きるねする inside another lengthens the script name, so a text that
+// runs itself would use memory in the square of its depth long before the
+// stack guard stopped it; its depth is bounded on its own.
+constexpr int kMaxKiruneNesting = 1000;
+int kiruneNesting = 0;
+
+struct KiruneLevel {
+  explicit KiruneLevel(TKiruBase& k) {
+    if (kiruneNesting >= kMaxKiruneNesting) TFlow::Runaway(k);
+    ++kiruneNesting;
+  }
+  ~KiruneLevel() { --kiruneNesting; }
+  KiruneLevel(const KiruneLevel&) = delete;
+  KiruneLevel& operator=(const KiruneLevel&) = delete;
+};
+
 void CmdKirune(TKiruBase& k, THashNode*) {
   std::string text = k.PopEvaluated().s;
-  std::string savedPath = k.scriptPath;
-  std::string savedSource = k.sourceText;
-  int savedLine = k.lineNo;
-  k.scriptPath = savedPath + "の"_sj.data() + std::to_string(k.LineForMessage()) + "行目のきるね"_sj.data();
-  struct Restore {
-    TKiruBase& k;
-    std::string path, source;
-    int line;
-    ~Restore() {
-      k.scriptPath = std::move(path);
-      k.sourceText = std::move(source);
-      k.lineNo = line;
-    }
-  } restore{k, savedPath, savedSource, savedLine};
+  KiruneLevel level(k);
+  RunTextScope scope{k};
+  k.scriptPath += "の"_sj;
+  k.scriptPath += std::to_string(k.LineForMessage());
+  k.scriptPath += "行目のきるね"_sj;
+  k.lineNo = 0;
   k.Normalise(text);
-  RunText(k, GuardedText(std::move(text)), false);
+  auto guarded = GuardedText(std::move(text));
+  k.RunNested(WholeText(*guarded));
+  // the text is freed now: a later エラーから復帰 must not return into it
+  const std::string& t = *guarded;
+  if (k.errorReturn.p >= t.data() && k.errorReturn.p <= t.data() + t.size()) k.errorReturn = Cur();
+  scope.done = true;
 }
 
+// The included text is kept before its labels are defined: they point into
+// it for the rest of the run, even when a later label of it fails.
 void CmdInclude(TKiruBase& k, THashNode*) {
   std::string path(Trim(k.platform.ResolveFilePath(k.PopEvaluated().s, k.scriptFolder)));
   std::string text;
   if (!k.LoadTextFile(path, text)) k.Raise("ファイル\"%s\"が、ありません。"_sj, {path});
-  k.Normalise(text);
-  auto guarded = GuardedText(std::move(text));
-  k.DefineLabels(std::string_view(*guarded).substr(1), path);
-  std::string savedPath = k.scriptPath;
+  RunTextScope scope{k};
   k.scriptPath = path;
-  try {
-    RunText(k, std::move(guarded), true);
-  } catch (...) {
-    k.scriptPath = savedPath;
-    throw;
-  }
-  k.scriptPath = savedPath;
+  k.lineNo = 0;
+  k.Normalise(text);
+  k.sources.push_back(GuardedText(std::move(text)));
+  const std::string& kept = *k.sources.back();
+  k.DefineLabels(std::string_view(kept).substr(1), path);
+  k.RunNested(WholeText(kept));
+  scope.done = true;
 }
 
 // Cuts, expands tabs and normalises line breaks as the message dialog

@@ -27,6 +27,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
+constexpr int kMaxGroupDepth = 2000;
 constexpr std::string_view kBadGrammar = "\"%s\"は、文法が正しくないため、実行できません。"_sj;
 
 }  // namespace
@@ -116,7 +117,13 @@ std::string_view TKiruBase::ReadGroup(Cur& c) {
         continue;
       }
       if (ch == '(') {
-        ++depth;
+        // Deeper nesting could not be evaluated within the stack anyway;
+        // refusing it here keeps the rescans of each level from taking
+        // quadratic time.
+        if (++depth > kMaxGroupDepth) {
+          runaway_ = true;
+          Raise("実行が無限ループしている可能性があるので終了します。"_sj);
+        }
       } else if (ch == ')') {
         if (--depth == 0) {
           std::string_view inner(start, static_cast<std::size_t>(c.p - start));

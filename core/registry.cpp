@@ -131,7 +131,6 @@ void TKiruBase::Bind(THashNode* command) {
     msg += "\"の形式で指定してください。引数が少ないです。"_sj;
     Raise(msg);
   }
-  if (slots == 0) return;
   std::vector<std::string> taken(slots);
   auto& items = stack.Items();
   for (std::size_t k = slots; k-- > 0;) {

@@ -82,12 +82,14 @@ Num ReadFolded(std::string_view s) {
   }
   std::size_t start = i;
   while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  if (i == start) return 0;
+  bool digits = i > start;
   bool simple = true;
   if (i < s.size() && s[i] == '.') {
     simple = false;
     ++i;
+    std::size_t fraction = i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    digits = digits || i > fraction;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
       std::size_t j = i + 1;
       if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
@@ -96,6 +98,7 @@ Num ReadFolded(std::string_view s) {
       if (k > j) i = k;
     }
   }
+  if (!digits) return 0;
   if (simple && i - start <= 18) {
     long long v = 0;
     for (std::size_t k = start; k < i; ++k) v = v * 10 + (s[k] - '0');
@@ -186,11 +189,14 @@ void AppendNumber(std::string& out, Num n) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   if (neg) out.push_back('-');
   if (exp >= 15 || exp < -5) {
+    // The mantissa always has a ".": the numeric reading takes an exponent
+    // only after one, so "1E20" would read back as 1.
     out.push_back(digits[0]);
-    if (digits.size() > 1) {
-      out.push_back('.');
+    out.push_back('.');
+    if (digits.size() > 1)
       out.append(digits, 1);
-    }
+    else
+      out.push_back('0');
     out.push_back('E');
     char eb[16];
     auto r = std::to_chars(eb, eb + sizeof eb, exp);

@@ -262,8 +262,11 @@ void THash::LoadLines(std::string_view text) {
     std::string_view name = line.substr(0, eq);
     while (!name.empty() && static_cast<unsigned char>(name.front()) <= ' ') name.remove_prefix(1);
     while (!name.empty() && static_cast<unsigned char>(name.back()) <= ' ') name.remove_suffix(1);
-    std::string value = eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
-    Add(MakeVariable(name, false, 0, std::move(value)));
+    // A blank line is no item: it would make a key with an empty name.
+    if (!name.empty() || eq != std::string_view::npos) {
+      std::string value = eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
+      Add(MakeVariable(name, false, 0, std::move(value)));
+    }
     // one line break: CR LF, LF or CR
     if (e < text.size() && text[e] == '\r') ++e;
     if (e < text.size() && text[e] == '\n') ++e;

@@ -69,7 +69,8 @@ TfrmMsgBox::TfrmMsgBox() {
   btnOk->resize(75, 25);
   btnOk->setDefault(true);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  heightLimit = static_cast<int>(0.7 * ScreenArea().height());
+  QScreen* screen = QGuiApplication::primaryScreen();
+  heightLimit = static_cast<int>(0.7 * (screen ? screen->geometry().height() : 768));
   resize(174, 71);
 }
 

@@ -27,6 +27,13 @@ std::string ConsoleText(std::string_view sjis) {
   return out;
 }
 
+// Changing a window's flags hides it; a shown window is shown again.
+void SetStaysOnTop(QWidget& w, bool on) {
+  bool shown = w.isVisible();
+  w.setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (shown) w.show();
+}
+
 void WriteLine(FILE* f, std::string_view sjis) {
   std::string s = ConsoleText(sjis);
   s.push_back('\n');
@@ -41,10 +48,23 @@ TKiruHost::~TKiruHost() = default;
 
 void TKiruHost::Attach(TKiruBase& base) {
   base_ = &base;
+  if (!console_) EnsureWindows();
+}
+
+void TKiruHost::EnsureWindows() {
+  if (main_) return;
+  if (!QCoreApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "kirune";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+  }
   QApplication::setApplicationDisplayName(QStringLiteral("きるね"));
   main_ = std::make_unique<TfrmKiru>(*this);
   msgBox_ = std::make_unique<TfrmMsgBox>();
   error_ = std::make_unique<TfrmError>();
+  error_->move(main_->geometry().center() - error_->rect().center());
   QApplication::setQuitOnLastWindowClosed(false);
 }
 
@@ -64,11 +84,10 @@ IHost::ErrorChoice TKiruHost::ShowErrorDialog(std::string_view log, bool debugBu
     return ErrorChoice::Stop;
   }
   // A main window that stays on top would hide the dialog.
-  Qt::WindowFlags flags = main_->windowFlags();
-  bool onTop = flags & Qt::WindowStaysOnTopHint;
-  if (onTop) main_->setWindowFlags(flags & ~Qt::WindowStaysOnTopHint);
+  bool onTop = main_->windowFlags() & Qt::WindowStaysOnTopHint;
+  if (onTop) SetStaysOnTop(*main_, false);
   TfrmError::Result r = error_->ShowLog(ToQt(log), debugButton);
-  if (onTop) main_->setWindowFlags(flags);
+  if (onTop) SetStaysOnTop(*main_, true);
   switch (r) {
     case TfrmError::Result::Continue: return ErrorChoice::Continue;
     case TfrmError::Result::Debug: return ErrorChoice::Debug;
@@ -85,11 +104,13 @@ void TKiruHost::ShowPlainMessage(std::string_view text, std::string_view caption
   QMessageBox::information(main_->isVisible() ? main_.get() : nullptr, title, ToQt(text));
 }
 
-void TKiruHost::ProcessEvents() { QApplication::processEvents(); }
+void TKiruHost::ProcessEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
 
 void TKiruHost::CloseMainWindow() {
   if (quit_) return;
-  if (console_ || !main_->isVisible()) {
+  if (console_ || !main_ || !main_->isVisible()) {
     OnCloseRequest();
     return;
   }
@@ -109,7 +130,7 @@ bool TKiruHost::OnCloseRequest() {
   closing_ = false;
   if (ok) {
     quit_ = true;
-    QApplication::quit();
+    if (QCoreApplication::instance()) QCoreApplication::quit();
   }
   return ok;
 }

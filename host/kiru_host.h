@@ -18,8 +18,13 @@ class TKiruHost : public IHost {
   explicit TKiruHost(bool console);
   ~TKiruHost() override;
 
-  // Creates the main window and the dialog forms for the interpreter.
+  // Binds the host to the interpreter; in window mode the main window and
+  // the dialog forms are created at once.
   void Attach(TKiruBase& base);
+  // Creates the main window and the forms if not yet done. The console
+  // mode runs without Qt until something needs a window; then the
+  // application is created on the offscreen platform.
+  void EnsureWindows();
   TKiruBase* Base() { return base_; }
   bool Console() const { return console_; }
   // Set once the main window's close has gone ahead.

@@ -68,7 +68,12 @@ std::string SjisToUtf8(std::string_view sjis) {
     rep = "\xEF\xBF\xBD";
     unsigned char c = static_cast<unsigned char>(sjis[offset]);
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    return (lead && offset + 1 < sjis.size()) ? std::size_t{2} : std::size_t{1};
+    if (!lead || offset + 1 >= sjis.size()) return std::size_t{1};
+    // an unmapped character is skipped whole; a lead byte without a valid
+    // trail byte alone, so the next character survives
+    unsigned char t = static_cast<unsigned char>(sjis[offset + 1]);
+    bool trail = t >= 0x40 && t <= 0xFC && t != 0x7F;
+    return trail ? std::size_t{2} : std::size_t{1};
   });
 }
 

@@ -11,6 +11,9 @@ A case:
     expected standard error (checked only when the section is present)
     --- exit
     expected exit status (0 when absent)
+    --- file NAME
+    a further file written next to t.krn before the run (UTF-8 here,
+    written as Shift_JIS); a case may have several
 
 Output is compared after the program's UTF-8 output is decoded; a trailing
 newline of each section is not significant."""
@@ -28,7 +31,7 @@ def parse(path):
             if line.startswith("=== "):
                 head = shlex.split(line[4:].strip())
                 cur = {"name": head[0], "flags": head[1:], "program": [], "out": None,
-                       "err": None, "exit": None}
+                       "err": None, "exit": None, "files": {}}
                 cases.append(cur)
                 section = "program"
                 continue
@@ -38,12 +41,24 @@ def parse(path):
                 section = line[4:].strip()
                 cur[section] = []
                 continue
-            cur[section].append(line)
+            if line.startswith("--- file "):
+                section = line[9:].strip()
+                cur["files"][section] = []
+                continue
+            if section in cur["files"]:
+                cur["files"][section].append(line)
+            else:
+                cur[section].append(line)
     return cases
 
 
 def text(lines):
     return "".join(lines).rstrip("\n") if lines is not None else None
+
+
+def to_sjis(utf8_text):
+    return subprocess.run(["iconv", "-f", "UTF-8", "-t", "CP932"], input=utf8_text.encode(),
+                          capture_output=True, check=True).stdout
 
 
 def run_case(exe, case):
@@ -62,10 +77,12 @@ def run_case(exe, case):
         elif "bom" in flags:
             data = b"\xef\xbb\xbf" + program.encode("utf-8")
         else:
-            data = subprocess.run(["iconv", "-f", "UTF-8", "-t", "CP932"], input=program.encode(),
-                                  capture_output=True, check=True).stdout
+            data = to_sjis(program)
         with open(src, "wb") as f:
             f.write(data)
+        for name, lines in case["files"].items():
+            with open(os.path.join(d, name), "wb") as f:
+                f.write(to_sjis("".join(lines)))
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         try:
             p = subprocess.run([exe, "-console", "t.krn"] + args, cwd=d, capture_output=True,
