@@ -104,6 +104,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   base.StartRun();
+  if (console && !host.QuitRequested() && !host.HasEventSources()) {
+    // Nothing is left that could deliver an event: the run's end closes
+    // the (invisible) main window, which runs the exit handler, unless the
+    // program asked for the close already and its handler refused it.
+    if (!host.CloseAttempted()) host.CloseMainWindow();
+    return base.exitCode;
+  }
   if (host.QuitRequested() || console) return base.exitCode;
   app->exec();
   return base.exitCode;

@@ -8,9 +8,7 @@
 
 namespace kiru {
 
-std::string TKiruBase::ScriptFileName() const {
-  return scriptPath.substr(FolderEnd(scriptPath));
-}
+std::string TKiruBase::ScriptFileName() const { return scriptPath.substr(FolderEnd(scriptPath)); }
 
 int TKiruBase::LineForMessage() {
   if (pos.none()) return lineNo;
@@ -79,9 +77,12 @@ void TKiruBase::HandleRunError(const std::exception& e, bool isKiru) {
   // statement that was still finishing shows no second dialog.
   if (stopRequested) return;
   bool terminal = runaway_;
-  if (!terminal && !errorLabel.empty()) {
+  // An error label whose handler keeps failing before any statement
+  // succeeds would jump back forever.
+  if (!terminal && !errorLabel.empty() && errorJumps_ < 100) {
     THashNode* label = words.FindExact(errorLabel);
     if (label && label->kind == kLabel) {
+      ++errorJumps_;
       errorReturn = pos;
       pos = label->target;
       scriptPath = *label->tag;
@@ -105,8 +106,7 @@ void TKiruBase::HandleRunError(const std::exception& e, bool isKiru) {
 
 void TKiruBase::ShowErrorDialog() {
   switch (host.ShowErrorDialog(errorLog, debugMode)) {
-    case IHost::ErrorChoice::Continue:
-      return;
+    case IHost::ErrorChoice::Continue: return;
     case IHost::ErrorChoice::Debug:
       if (host.ShowDebugDialog({})) host.CloseMainWindow();
       return;
@@ -179,7 +179,7 @@ void CmdSetExitLabel(TKiruBase& k, THashNode*) {
 // other text is evaluated and its value shown in a message.
 void CmdShow(TKiruBase& k, THashNode*) {
   std::string word = k.PopWritten();
-  if (k.words.FindExact(word)) {
+  if (k.words.FindExact(word) && k.host.HasDebugDialog()) {
     if (k.host.ShowDebugDialog(word)) k.host.CloseMainWindow();
     return;
   }

@@ -665,17 +665,23 @@ bool TKiruBase::Call(std::string_view name, Cur& c, bool push, Val* out) {
     Cur savedPos = pos;
     pos = Cur();
     rc.SaveLevel();
+    // The statement's other words wait while the label runs.
+    std::vector<std::string> waiting;
     try {
       positional = true;
       CallLabel(n);
+      waiting = std::move(stack.Items());
+      stack.Clear();
       RunLoop();
     } catch (...) {
       rc.RestoreLevel();
       pos = savedPos;
+      stack.Items() = std::move(waiting);
       throw;
     }
     rc.RestoreLevel();
     pos = savedPos;
+    stack.Items() = std::move(waiting);
   } else {
     positional = true;
     Dispatch(n);

@@ -1,6 +1,8 @@
 // The executor: preparing and starting a run, the run loop with its two
 // runaway guards, the run-control stack's block ends, dispatch by command
 // number, label calls, nested runs and event entry.
+#include <chrono>
+
 #include "kiru_base.h"
 #include "sjtext.h"
 
@@ -11,6 +13,7 @@ CommandFn CommandFunction(int number);
 TKiruBase::TKiruBase(IHost& h, IPlatform& p) : host(h), platform(p) {
   SetErrorLog(&errorLog);
   caseSubject = std::string("\\~未定義"_sj);
+  randomSeed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   MarkStackBase();
   words.SetKeepAlive(
       [](const THashNode* n, void* ctx) {
@@ -92,7 +95,7 @@ void TKiruBase::PrepareRun() {
   sources.push_back(Runnable(std::move(text)));
   const std::string& src = *sources[0];
   DefineLabels(std::string_view(src).substr(1), scriptPath);
-  if (src.find("母艦浮上"_sj) == std::string::npos) host.ShowMainWindow();
+  if (sourceText.find("母艦浮上"_sj) == std::string::npos) host.ShowMainWindow();
 }
 
 // ------------------------------------------------------------------ run loop
@@ -114,6 +117,19 @@ StepMark MarkOf(TKiruBase& k) {
 }
 }  // namespace
 
+namespace {
+// Hands a failure to the run-time error handler; an invalid floating-point
+// operation is reported as the program's invalid operation.
+void HandleFailure(TKiruBase& k, const std::exception& e) {
+  if (dynamic_cast<const EInvalidOp*>(&e)) {
+    EKiru invalid(k.MakeErrorMessage("プログラムで不正な操作がありました。"_sj));
+    k.HandleRunError(invalid, true);
+    return;
+  }
+  k.HandleRunError(e, dynamic_cast<const EKiru*>(&e) != nullptr);
+}
+}  // namespace
+
 void TKiruBase::RunLoop() {
   CheckStack();
   StepMark prevStep;
@@ -125,7 +141,7 @@ void TKiruBase::RunLoop() {
         try {
           CheckRunControl();
         } catch (const std::exception& e) {
-          HandleRunError(e, dynamic_cast<const EKiru*>(&e) != nullptr);
+          HandleFailure(*this, e);
           if (stopRequested) return;
         }
       }
@@ -143,7 +159,7 @@ void TKiruBase::RunLoop() {
       prevStep = mark;
       Step(pos);
     } catch (const std::exception& e) {
-      HandleRunError(e, dynamic_cast<const EKiru*>(&e) != nullptr);
+      HandleFailure(*this, e);
       if (stopRequested) return;
       // A failure that left the position where the step began would fail
       // again at once: step over one character.
@@ -213,9 +229,7 @@ void TKiruBase::CheckRunControl() {
     switch (top->type) {
       case kThenBlock:
       case kElseBlock:
-      case kCaseBlock:
-        leave();
-        return;
+      case kCaseBlock: leave(); return;
       case kCountedLoop:
       case kRepeatLoop: {
         if (top->counter >= top->limit) return leave();
@@ -265,9 +279,7 @@ void TKiruBase::CheckRunControl() {
         pos = top->block;
         return;
       }
-      default:
-        leave();
-        Raise("特定できないシステムエラーです(ToT)\"CheckRunControl\"で未定義の構文があります。"_sj);
+      default: leave(); Raise("特定できないシステムエラーです(ToT)\"CheckRunControl\"で未定義の構文があります。"_sj);
     }
   } catch (const std::exception& e) {
     std::string msg = MakeErrorMessage("実行制御でエラー。"_sj);
@@ -285,6 +297,7 @@ void TKiruBase::Dispatch(THashNode* command) {
   CommandFn fn = CommandFunction(command->number);
   if (!fn) Raise("\"%s\":きるね命令のリンク切れ。作者へ報告を！"_sj, {command->name});
   fn(*this, command);
+  errorJumps_ = 0;
 }
 
 void TKiruBase::CallLabel(THashNode* label) {

@@ -273,18 +273,17 @@ std::unique_ptr<std::string> GuardedText(std::string text) {
 
 Cur WholeText(const std::string& guarded) { return {guarded.data() + 1, guarded.data() + guarded.size()}; }
 
-// Restores the script path, and on failure the execution position, when a
-// command that ran another text ends.
+// Restores the script path, the line number and the execution position
+// when a command that ran another text ends, also when it failed first.
 struct RunTextScope {
   TKiruBase& k;
   std::string path = k.scriptPath;
   Cur pos = k.pos;
   int line = k.lineNo;
-  bool done = false;
   ~RunTextScope() {
     k.scriptPath = std::move(path);
     k.lineNo = line;
-    if (!done) k.pos = pos;
+    k.pos = pos;
   }
 };
 
@@ -318,7 +317,6 @@ void CmdKirune(TKiruBase& k, THashNode*) {
   // the text is freed now: a later エラーから復帰 must not return into it
   const std::string& t = *guarded;
   if (k.errorReturn.p >= t.data() && k.errorReturn.p <= t.data() + t.size()) k.errorReturn = Cur();
-  scope.done = true;
 }
 
 // The included text is kept before its labels are defined: they point into
@@ -335,7 +333,6 @@ void CmdInclude(TKiruBase& k, THashNode*) {
   const std::string& kept = *k.sources.back();
   k.DefineLabels(std::string_view(kept).substr(1), path);
   k.RunNested(WholeText(kept));
-  scope.done = true;
 }
 
 // Cuts, expands tabs and normalises line breaks as the message dialog
@@ -412,7 +409,8 @@ const TRow kFlowRows[] = {
     {"繰り返す"_sj, "?を,?から,?まで"_sj, 56, CmdFor},
     {"反復"_sj, "?を"_sj, 71, CmdIterate},
     {"ループ"_sj, "?で"_sj, 414, CmdLoop},
-    {"そして"_sj, "", kWritable, InitSoshite, "日本語らしい表記をするための接続詞。一度文を区切り,構文チェックをする。"_sj},
+    {"そして"_sj, "", kWritable, InitSoshite,
+     "日本語らしい表記をするための接続詞。一度文を区切り,構文チェックをする。"_sj},
     {"回数"_sj, "0", kReadOnly, nullptr, "回、反復、命令において、繰り返した回数をカウントしている変数e"_sj},
 };
 

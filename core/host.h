@@ -28,6 +28,7 @@ class IHost {
   virtual void CloseMainWindow() = 0;
   virtual void ShowMainWindow() = 0;
   // The debug dialog; returns true when the user asked to end the program.
+  virtual bool HasDebugDialog() const { return false; }
   virtual bool ShowDebugDialog(std::string_view /*word*/) { return false; }
 
   // GUI parts, reached by name (the part system lives in the host).

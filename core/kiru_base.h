@@ -97,6 +97,7 @@ class TKiruBase {
   std::string errorLog;
   Tag lastTag = kTagS;
   int exitCode = 0;
+  std::uint32_t randomSeed = 0;  // the shared random generator's state
 
   // ---- cached system-variable nodes
   THashNode* sore = nullptr;  // それ
@@ -215,6 +216,7 @@ class TKiruBase {
   const char* stmtAtBreak_ = nullptr;
   int stmtLine_ = 0;
   int exprDepth_ = 0;
+  int errorJumps_ = 0;
   bool runaway_ = false;
   friend struct StackEntry;
   friend class TFlow;

@@ -109,6 +109,7 @@ void TKiruHost::ProcessEvents() {
 }
 
 void TKiruHost::CloseMainWindow() {
+  closeAttempted_ = true;
   if (quit_) return;
   if (console_ || !main_ || !main_->isVisible()) {
     OnCloseRequest();

@@ -29,6 +29,8 @@ class TKiruHost : public IHost {
   bool Console() const { return console_; }
   // Set once the main window's close has gone ahead.
   bool QuitRequested() const { return quit_; }
+  // Whether the main window was asked to close at all.
+  bool CloseAttempted() const { return closeAttempted_; }
   // Whether anything is left that could deliver an event.
   bool HasEventSources() const { return false; }
 
@@ -50,6 +52,7 @@ class TKiruHost : public IHost {
   bool console_;
   bool quit_ = false;
   bool closing_ = false;
+  bool closeAttempted_ = false;
   TKiruBase* base_ = nullptr;
   std::unique_ptr<TfrmKiru> main_;
   std::unique_ptr<TfrmMsgBox> msgBox_;

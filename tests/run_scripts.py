@@ -15,8 +15,9 @@ A case:
     a further file written next to t.krn before the run (UTF-8 here,
     written as Shift_JIS); a case may have several
 
-Output is compared after the program's UTF-8 output is decoded; a trailing
-newline of each section is not significant."""
+Lines before the first case are a comment. Output is compared after the
+program's UTF-8 output is decoded; a trailing newline of each section is not
+significant."""
 import os
 import shlex
 import subprocess

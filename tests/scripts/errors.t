@@ -195,3 +195,25 @@ Iは、0.5
 それは、「y」
 --- out
 [エラー] t.krn(2行目): 未定義のラベル"F&"x""に、ジャンプしようとしました。
+=== show_value_of_a_variable_without_debug_dialog
+Aは、5
+A、_P
+--- err
+「A」の内容は、5
+=== console_end_runs_exit_handler_once
+後始末に、終了処理設定
+「本文」と、言う
+待機
+*後始末
+「後始末」と、言う
+--- out
+本文
+後始末
+=== error_handler_that_fails_itself_falls_back_to_dialog
+失敗時に、エラー処理設定
+未定義
+「届かない」と、言う
+*失敗時
+また未定義
+--- exit
+1

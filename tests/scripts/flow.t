@@ -523,6 +523,19 @@ a
 [エラー] sub.krn(3行目): ラベル"サブ"の定義に失敗しました。既に単語として使われています。
 --- exit
 1
+=== include_keeps_labels_defined_before_a_failing_one
+エラーを無視
+「sub.krn」を、取り込む;「次」と、言う
+新
+*サブ
+--- file sub.krn
+戻る
+*新
+「新」と、言う
+*サブ
+--- out
+次
+新
 === include_missing_file
 「無い.krn」を、取り込む
 --- err
@@ -549,3 +562,14 @@ P=「Pを、きるねする」
 Pを、きるねする
 --- exit
 1
+=== call_form_label_keeps_the_statements_other_words
+Aを、1から、三()まで、繰り返す(
+  「{A}」と、言う
+)
+*三
+それは、3
+戻る
+--- out
+1
+2
+3

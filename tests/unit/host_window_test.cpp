@@ -46,6 +46,17 @@ TEST(TKiruHost, SayShowsTheMessageForm) {
   EXPECT_TRUE(run.host.QuitRequested());
 }
 
+// The main window is shown at the start unless the program mentions
+// 母艦浮上 anywhere, even in a comment or a string.
+TEST(TKiruHost, MainWindowHiddenWhenTheProgramMentionsShowingItself) {
+  for (const char* program : {"A=1\r\n", "A=1 ' 母艦浮上\r\n", "A=「母艦浮上」\r\n"}) {
+    Watchdog none = Watchdog::ExpectingNone();
+    WindowRun run(program);
+    run.base.StartRun();
+    EXPECT_EQ(run.Main().isVisible(), std::string_view(program) == "A=1\r\n") << program;
+  }
+}
+
 TEST(TKiruHost, ErrorDialogLowersAStayOnTopWindowForItsTime) {
   WindowRun run("「x」に、言う。\r\n");
   run.Main().setWindowFlag(Qt::WindowStaysOnTopHint, true);
