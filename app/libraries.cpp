@@ -1,11 +1,18 @@
 // Every command family of the runtime, in registration order.
+#include "core/commands.h"
 #include "core/kiru_base.h"
+#include "text/japanese.h"
+#include "text/string_commands.h"
 
 namespace kiru {
 
 void RegisterLibraries() {
   TKiruBase::AddLibrary(FlowLibrary());
   TKiruBase::AddLibrary(DiagnosticLibrary());
+  TKiruBase::AddLibrary(StringLibrary());
+  TKiruBase::AddLibrary(WordLibrary());
+  TKiruBase::AddLibrary(ArithLibrary());
+  TKiruBase::AddLibrary(JapaneseLibrary());
   TKiruBase::AddLibrary(CoreVariableLibrary());
   TKiruBase::AddLibrary(StartupLibrary());
 }

@@ -10,11 +10,23 @@ namespace kiru {
 
 CommandFn CommandFunction(int number);
 
+namespace {
+// Counts how deeply a function is entered while it runs.
+struct DepthGuard {
+  int& depth;
+  explicit DepthGuard(int& d) : depth(d) { ++depth; }
+  ~DepthGuard() { --depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+}  // namespace
+
 TKiruBase::TKiruBase(IHost& h, IPlatform& p) : host(h), platform(p) {
   SetErrorLog(&errorLog);
   caseSubject = std::string("\\~未定義"_sj);
   randomSeed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   MarkStackBase();
+  words.SetDeferFree(true);
   words.SetKeepAlive(
       [](const THashNode* n, void* ctx) {
         auto* k = static_cast<TKiruBase*>(ctx);
@@ -132,8 +144,12 @@ void HandleFailure(TKiruBase& k, const std::exception& e) {
 
 void TKiruBase::RunLoop() {
   CheckStack();
+  DepthGuard depth(runDepth_);
   StepMark prevStep;
   while (true) {
+    // Between two statements of the outermost run nothing holds a word,
+    // so words removed meanwhile can be freed.
+    if (runDepth_ == 1 && dispatchDepth_ == 0 && words.HasRemoved()) words.FreeRemoved();
     if (pos.none()) return;
     if (pos.atEnd()) {
       while (!pos.none() && pos.atEnd()) {
@@ -296,6 +312,7 @@ void TKiruBase::Dispatch(THashNode* command) {
   Bind(command);
   CommandFn fn = CommandFunction(command->number);
   if (!fn) Raise("\"%s\":きるね命令のリンク切れ。作者へ報告を！"_sj, {command->name});
+  DepthGuard depth(dispatchDepth_);
   fn(*this, command);
   errorJumps_ = 0;
 }

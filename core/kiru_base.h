@@ -217,6 +217,13 @@ class TKiruBase {
   int stmtLine_ = 0;
   int exprDepth_ = 0;
   int errorJumps_ = 0;
+  int dispatchDepth_ = 0;
+  int runDepth_ = 0;
+
+ public:
+  bool Runaway() const { return runaway_; }
+
+ private:
   bool runaway_ = false;
   friend struct StackEntry;
   friend class TFlow;

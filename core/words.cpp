@@ -186,6 +186,8 @@ void THash::RemoveExact(std::string_view name) {
   --count_;
   if (keep_ && keep_(n, keepCtx_))
     parked_.emplace_back(n);
+  else if (deferFree_)
+    removed_.emplace_back(n);
   else
     delete n;
 }
@@ -210,6 +212,7 @@ void THash::Clear() {
   }
   index_.clear();
   parked_.clear();
+  removed_.clear();
   count_ = 0;
 }
 

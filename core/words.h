@@ -118,6 +118,12 @@ class THash {
     keep_ = keep;
     keepCtx_ = ctx;
   }
+  // With deferred freeing, removed nodes live on until FreeRemoved, so a
+  // command that removes a word it is still using (its own name, say)
+  // reads no freed memory.
+  void SetDeferFree(bool on) { deferFree_ = on; }
+  void FreeRemoved() { removed_.clear(); }
+  bool HasRemoved() const { return !removed_.empty(); }
 
  private:
   void Unlink(THashNode* n);
@@ -128,6 +134,8 @@ class THash {
   int count_ = 0;
   std::unordered_map<std::string_view, THashNode*, SvHash, std::equal_to<>> index_;
   std::vector<std::unique_ptr<THashNode>> parked_;
+  std::vector<std::unique_ptr<THashNode>> removed_;
+  bool deferFree_ = false;
   bool (*keep_)(const THashNode*, void*) = nullptr;
   void* keepCtx_ = nullptr;
 };
