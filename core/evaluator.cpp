@@ -253,8 +253,7 @@ Val TKiruBase::EvaluateTerm(Cur& c) {
         case kVariable:
           v.s = n->value;
           v.tag = n->tag;
-          v.num = n->Number();
-          v.hasNum = true;
+          v.hasNum = n->CachedNumber(v.num);
           if (c.ch() == '#' && !c.atEnd()) v = TableAccess(n, c);
           break;
         case kObject:
@@ -541,7 +540,7 @@ Val TKiruBase::EvaluateExpression(Cur& c) {
         r.s.clear();
         AppendNumber(r.s, n);
         r.num = n;
-        r.hasNum = true;
+        r.hasNum = WritesExactly(n);
       }
     } else {
       r.tag = kTagS;

@@ -45,7 +45,7 @@ struct Val {
     Val v;
     AppendNumber(v.s, n);
     v.tag = kTagE;
-    v.hasNum = true;
+    v.hasNum = WritesExactly(n);
     v.num = n;
     return v;
   }
@@ -195,6 +195,7 @@ class TKiruBase {
  private:
   void WordHandling(Cur& c, std::string word, bool callCheck, const char* afterWord);
   void Assign(Cur& c, const std::string& target);
+  bool AppendInPlace(const std::string& target, std::string_view rest);
   void ItemAssign(Cur& c, const std::string& target);
   void QuestionForm(Cur& c);
   void TableWord(Cur& c);

@@ -549,6 +549,50 @@ void MakeDictionary(THashNode* n, std::string_view lines) {
 }
 }  // namespace
 
+// A = A & x & y, where every x, y is a literal without interpolation, a
+// number or a plain variable: nothing in the chain can run code or read A
+// after it changed, so the pieces are appended to A's value where it is
+// instead of copying it (building a long text piece by piece stays linear).
+bool TKiruBase::AppendInPlace(const std::string& target, std::string_view rest) {
+  THashNode* n = words.FindExact(target);
+  if (!n || n->kind != kVariable || n->readOnly || n->tag == kTagHS) return false;
+  Cur c = CurOf(rest);
+  SkipSeparators(c);
+  if (ReadWord(c) != target) return false;
+  SkipSeparators(c);
+  if (c.ch() != '&' || c.at(1) == '&') return false;
+  std::string_view tail(c.p + 1, c.left() - 1);
+  ++c.p;
+  while (true) {
+    SkipSeparators(c);
+    char ch = c.ch();
+    if (c.atEnd() || ch == '\r' || ch == '\n') return false;
+    if (ch == '"' || ch == '`') {
+      std::string_view lit = ReadLiteral(c);
+      if (ch == '"' && (lit.find('{') != std::string_view::npos || lit.find("｛"_sj) != std::string_view::npos))
+        return false;
+    } else if (IsDigit(ch)) {
+      ReadNumberText(c);
+    } else {
+      std::string_view w = ReadWord(c);
+      if (w.empty() || EndsWithChars(w, "の"_sj)) return false;
+      THashNode* x = words.FindExact(w);
+      if (x && x->kind != kVariable) return false;
+      if (c.ch() == '(' || c.ch() == '#') return false;
+    }
+    SkipSeparators(c);
+    if (c.atEnd()) break;
+    if (c.ch() != '&' || c.at(1) == '&') return false;
+    ++c.p;
+  }
+  Val piece = EvaluateWord(tail);
+  n->value += piece.s;
+  n->tag = kTagS;
+  n->SetKnownNumberInvalid();
+  lastTag = kTagS;
+  return true;
+}
+
 void TKiruBase::Assign(Cur& c, const std::string& target) {
   if (!stack.Empty()) {
     ItemAssign(c, target);
@@ -558,6 +602,7 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
     Raise("\"%s\"は、文法が正しくないため、実行できません。『変数名は、「内容」』のように書いてください。"_sj,
           {target + "の代入文"_sj.data()});
   std::string_view rest = ReadRestOfStatement(c);
+  if (AppendInPlace(target, rest)) return;
   Val v = EvaluateWord(rest);
   THashNode* n = words.FindExact(target);
   if (!n) n = CreateVariable(target, std::string(), v.tag);
@@ -575,7 +620,10 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
         MakeDictionary(n, v.s);
         return;
       }
-      n->Set(std::move(v.s), v.tag);
+      if (v.hasNum)
+        n->SetKnown(std::move(v.s), v.tag, v.num);
+      else
+        n->Set(std::move(v.s), v.tag);
       return;
     case kObject:
       host.SetPartDefaultValue(target, v.s);

@@ -128,11 +128,34 @@ Num ReadNumber(std::string_view text) {
       if (k == n) return neg ? -static_cast<Num>(v) : static_cast<Num>(v);
     }
   }
+  // A text that starts with no sign, digit, "." or "$" reads as 0 at once,
+  // without copying it (long texts are often measured this way).
+  {
+    std::size_t i = 0;
+    while (i < text.size()) {
+      unsigned char c = text[i];
+      if (c <= ' ' || c == ',') {
+        ++i;
+        continue;
+      }
+      if (IsLead(c) && i + 1 < text.size()) {
+        int a = FullWidthToAscii(c, static_cast<unsigned char>(text[i + 1]));
+        if (a == ' ' || a == ',') {
+          i += 2;
+          continue;
+        }
+        c = a < 0 ? 'x' : static_cast<unsigned char>(a);
+      }
+      if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == '$')) return 0;
+      break;
+    }
+  }
   // General path: fold full-width characters in the first 254 bytes and
-  // drop every ",".
+  // drop every ",". Beyond them only what can still belong to a number is
+  // copied; one further character marks that the text goes on.
   std::string folded;
-  folded.reserve(text.size());
   std::size_t limit = text.size() < 254 ? text.size() : 254;
+  folded.reserve(limit + 32);
   std::size_t i = 0;
   while (i < limit) {
     unsigned char c = text[i];
@@ -150,8 +173,20 @@ Num ReadNumber(std::string_view text) {
     if (c != ',') folded.push_back(static_cast<char>(c));
     ++i;
   }
-  for (; i < text.size(); ++i)
-    if (text[i] != ',') folded.push_back(text[i]);
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ',') continue;
+    bool numeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' ||
+                   c == '+' || c == '-';
+    if (numeric) {
+      folded.push_back(c);
+      continue;
+    }
+    std::size_t k = i;
+    while (k < text.size() && static_cast<unsigned char>(text[k]) <= ' ') ++k;
+    if (k < text.size()) folded.push_back(static_cast<unsigned char>(c) <= ' ' ? 'x' : c);
+    break;
+  }
   return ReadFolded(folded);
 }
 

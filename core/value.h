@@ -27,6 +27,10 @@ Num ReadNumber(std::string_view text);
 std::string FormatNumber(Num n);
 void AppendNumber(std::string& out, Num n);
 
+// Whether the text of n reads back as exactly n (whole numbers below
+// 10^15); only then may a number travel beside its text.
+inline bool WritesExactly(Num n) { return n > -1e15L && n < 1e15L && n == static_cast<Num>(static_cast<long long>(n)); }
+
 // Truncates towards zero into a 32-bit or 64-bit integer, saturating.
 int ToInt(Num n);
 long long ToInt64(Num n);

@@ -24,7 +24,7 @@ void THashNode::SetNumber(Num n) {
   AppendNumber(value, n);
   tag = kTagE;
   num_ = n;
-  numValid_ = true;
+  numValid_ = WritesExactly(n);
 }
 
 void THashNode::CopyAttributes(const THashNode& from) {

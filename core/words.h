@@ -54,10 +54,24 @@ struct THashNode {
 
   // The numeric reading of value, kept while value is unchanged.
   Num Number() const;
+  // The numeric reading when it is already known.
+  bool CachedNumber(Num& out) const {
+    out = num_;
+    return numValid_;
+  }
   void Set(std::string v, Tag t) {
     value = std::move(v);
     tag = t;
     numValid_ = false;
+  }
+  // The value was changed in place.
+  void SetKnownNumberInvalid() { numValid_ = false; }
+  // Sets a value whose numeric reading is known to be n.
+  void SetKnown(std::string v, Tag t, Num n) {
+    value = std::move(v);
+    tag = t;
+    num_ = n;
+    numValid_ = true;
   }
   void SetNumber(Num n);
   // Copies every field but the name.

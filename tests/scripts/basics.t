@@ -20,3 +20,17 @@ B=6
 --- out
 9
 3
+=== appending_to_a_variable_in_place_gives_the_same_text
+A=5
+B=「b」
+A=A&B&「x」&1&A&未定義
+Aを、言う
+A=A&「{B}」
+Aを、言う
+C=「」
+3回、C=C&回数&「,」
+Cを、言う
+--- out
+5bx15未定義
+5bx15未定義b
+1,2,3,
