@@ -173,6 +173,11 @@ void TKiruBase::RunLoop() {
       StepMark mark = MarkOf(*this);
       if (mark == prevStep) Raise("特定できないシステムエラーです(ToT)"_sj);
       prevStep = mark;
+      if (stepLimit && ++steps > stepLimit) {
+        stopRequested = true;
+        pos = Cur();
+        return;
+      }
       Step(pos);
     } catch (const std::exception& e) {
       HandleFailure(*this, e);

@@ -112,6 +112,10 @@ class TKiruBase {
   // Bound on nested runs and expression nesting: the C++ stack may grow by
   // this many bytes below the point where the interpreter was entered.
   std::size_t stackBudget = 4u << 20;
+  // When not 0, the run stops quietly after this many steps (fuzzing and
+  // other bounded runs).
+  std::uint64_t stepLimit = 0;
+  std::uint64_t steps = 0;
 
   // ---- registry (registry.cpp)
   static void AddLibrary(std::span<const TRow> rows);
