@@ -63,7 +63,14 @@ struct Token {
     numValid = true;
     textValid = false;
   }
-  void SetValue(Val v) {
+  void SetValue(const Val& v) {
+    kind = v.tag == kTagE ? kNumber : kString;
+    text = v.s;
+    textValid = true;
+    num = v.num;
+    numValid = v.hasNum;
+  }
+  void SetValue(Val&& v) {
     kind = v.tag == kTagE ? kNumber : kString;
     text = std::move(v.s);
     textValid = true;
@@ -138,6 +145,29 @@ std::string TKiruBase::StringLiteralValue(std::string_view lit) {
 
 // ------------------------------------------------------------ EvaluateWord
 
+namespace {
+// A number as the number reader reads it whole: an optional "-", digits,
+// and an optional fraction and exponent.
+bool IsPlainNumberText(std::string_view s) {
+  std::size_t i = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  std::size_t d = i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
+  if (i == d) return false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+      ++i;
+      if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+      std::size_t x = i;
+      while (i < s.size() && IsDigit(s[i])) ++i;
+      if (i == x) return false;
+    }
+  }
+  return i == s.size();
+}
+}  // namespace
+
 Val TKiruBase::EvaluateWord(std::string_view word) {
   if (word.empty()) {
     Val v;
@@ -162,8 +192,16 @@ Val TKiruBase::EvaluateWord(std::string_view word) {
       continue;
     }
     if (IsOperatorChar(ch)) {
-      std::string text = "(";
-      text += v.tag == kTagS ? Quote(v.s) : v.s;
+      // The value so far and the rest form one expression. A string or a
+      // plainly written number is handed over as the first operand, which
+      // is what reading it back from "(" + value + rest + ")" would give.
+      if (v.tag == kTagS || (v.tag == kTagE && IsPlainNumberText(v.s))) {
+        CheckStack();
+        Token first;
+        first.SetValue(v);
+        return ParseExpression(c, first, &v);
+      }
+      std::string text = "(" + (v.tag == kTagS ? Quote(v.s) : v.s);
       text.append(c.p, c.left());
       text += ')';
       Cur e = CurOf(text);
@@ -524,13 +562,28 @@ Val TKiruBase::ParseLogical(Cur& c, Token& t) {
 
 Val TKiruBase::EvaluateExpression(Cur& c) {
   CheckStack();
+  Token t;
+  t.kind = Token::kStart;
+  return ParseExpression(c, t, nullptr);
+}
+
+// Parses the expression at c. When the first operand was evaluated
+// beforehand (t holds it and left is its text as written into the
+// expression), the expression stands for "(" + left + rest + ")", which is
+// also how a failure's message names it.
+Val TKiruBase::ParseExpression(Cur& c, Token& t, const Val* left) {
   const char* start = c.p;
   ++exprDepth_;
+  auto text = [&] {
+    std::string all(start, static_cast<std::size_t>(c.e - start));
+    if (!left) return all;
+    return "(" + (left->tag == kTagS ? Quote(left->s) : left->s) + all + ")";
+  };
   try {
-    Token t;
-    t.kind = Token::kStart;
-    SkipSeparators(c);
-    NextToken(c, t);
+    if (t.kind == Token::kStart) {
+      SkipSeparators(c);
+      NextToken(c, t);
+    }
     Val r = ParseLogical(c, t);
     if (t.kind == Token::kOperator) Raise("計算結果が不正"_sj);
     --exprDepth_;
@@ -552,14 +605,14 @@ Val TKiruBase::EvaluateExpression(Cur& c) {
     if (exprDepth_ > 0 || runaway_) throw;
     std::string msg = MakeErrorMessage("計算式に誤りがあります。"_sj);
     msg += e.Message();
-    msg.append(start, static_cast<std::size_t>(c.e - start));
+    msg += text();
     throw EKiru(msg);
   } catch (const std::exception& e) {
     --exprDepth_;
     if (exprDepth_ > 0) throw;
     std::string msg = MakeErrorMessage("計算式に誤りがあります。"_sj);
     msg += e.what();
-    msg.append(start, static_cast<std::size_t>(c.e - start));
+    msg += text();
     throw EKiru(msg);
   }
 }

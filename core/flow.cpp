@@ -18,7 +18,17 @@ class TFlow {
 namespace {
 
 bool IsCondTerminator(const Cur& c) {
+  // な and で start with 0x82, 違 with 0x88
+  unsigned char b = static_cast<unsigned char>(c.ch());
+  if (b != 0x82 && b != 0x88) return false;
   return c.startsWith("なら"_sj) || c.startsWith("違えば"_sj) || c.startsWith("でなければ"_sj);
+}
+
+// A condition of one segment needs no translation.
+bool NeedsTranslation(std::string_view cond) {
+  for (char ch : cond)
+    if (ch == ' ' || ch == ',' || ch == '\xA4') return true;
+  return StartsWith(cond, "かつ"_sj) || StartsWith(cond, "または"_sj) || EndsWithChars(cond, "が"_sj);
 }
 
 bool IsConditional(std::uint8_t t) { return t == kThenBlock || t == kElseBlock || t == kCaseBlock; }
@@ -181,8 +191,13 @@ void CmdIf(TKiruBase& k, THashNode*) {
     }
     c.p += CharLen(c.p, c.e);
   }
-  std::string expr = TranslateCondition(k, std::string_view(start, static_cast<std::size_t>(c.p - start)));
-  Cur ec = CurOf(expr);
+  std::string_view cond(start, static_cast<std::size_t>(c.p - start));
+  std::string expr;
+  if (NeedsTranslation(cond)) {
+    expr = TranslateCondition(k, cond);
+    cond = expr;
+  }
+  Cur ec = CurOf(cond);
   Val r = k.EvaluateExpression(ec);
   k.condResult = ToInt64(r.Number()) == 1 ? 1 : 0;
   k.Branch(k.pos, true);

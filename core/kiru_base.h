@@ -208,6 +208,7 @@ class TKiruBase {
   void ReadArgumentList(std::string_view inner);
   Val ItemAccess(THashNode* x, Cur& c);
   Val TableAccess(const THashNode* var, Cur& c);
+  Val ParseExpression(Cur& c, struct Token& t, const Val* left);
   Val ParseLogical(Cur& c, struct Token& t);
   Val ParseComparison(Cur& c, struct Token& t);
   Val ParseAdditive(Cur& c, struct Token& t);

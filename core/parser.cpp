@@ -554,6 +554,12 @@ void MakeDictionary(THashNode* n, std::string_view lines) {
 // after it changed, so the pieces are appended to A's value where it is
 // instead of copying it (building a long text piece by piece stays linear).
 bool TKiruBase::AppendInPlace(const std::string& target, std::string_view rest) {
+  std::size_t lead = 0;
+  while (lead < rest.size() && IsSeparator(rest[lead])) ++lead;
+  if (rest.substr(lead, target.size()) != target) return false;
+  std::size_t amp = lead + target.size();
+  while (amp < rest.size() && IsSeparator(rest[amp])) ++amp;
+  if (amp >= rest.size() || rest[amp] != '&') return false;
   THashNode* n = words.FindExact(target);
   if (!n || n->kind != kVariable || n->readOnly || n->tag == kTagHS) return false;
   Cur c = CurOf(rest);

@@ -203,11 +203,21 @@ void AppendNumber(std::string& out, Num n) {
     out += n < 0 ? "-INF" : "INF";
     return;
   }
-  if (n > -1e15L && n < 1e15L && n == std::trunc(n)) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(n));
-    out.append(buf, r.ptr);
-    return;
+  if (n > -1e15L && n < 1e15L) {
+    long long whole = static_cast<long long>(n);
+    if (static_cast<Num>(whole) == n) {
+      char buf[24];
+      char* e = buf + sizeof buf;
+      char* p = e;
+      unsigned long long u = whole < 0 ? 0ull - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
+      do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+      } while (u);
+      if (whole < 0) *--p = '-';
+      out.append(p, e);
+      return;
+    }
   }
   // General format with 15 significant digits: fixed when the exponent is
   // from -5 to 14, otherwise scientific as d.dddE[-]x.
