@@ -3,7 +3,7 @@
 real executable with -console in a fresh folder, and its expected output.
 
 A case:
-    === name [bom] [hex] [args=a b c] [stdin=text]
+    === name [bom] [hex] [args=a,b,c] [argv=x,y] [stdin=text]
     program text (UTF-8 here; written as Shift_JIS unless bom or hex)
     --- out
     expected standard output
@@ -15,7 +15,9 @@ A case:
     a further file written next to t.krn before the run (UTF-8 here,
     written as Shift_JIS); a case may have several
 
-Lines before the first case are a comment. Output is compared after the
+args= adds arguments after t.krn; argv= replaces "t.krn" and them (the
+runtime is always started with -console). Lines before the first case are
+a comment. Output is compared after the
 program's UTF-8 output is decoded; a trailing newline of each section is not
 significant."""
 import os
@@ -65,8 +67,10 @@ def to_sjis(utf8_text):
 def run_case(exe, case):
     flags = case["flags"]
     program = "".join(case["program"])
-    args, stdin = [], None
+    args, stdin, argv = [], None, ["t.krn"]
     for f in flags:
+        if f.startswith("argv="):
+            argv = f[5:].split(",")
         if f.startswith("args="):
             args = f[5:].split(",")
         if f.startswith("stdin="):
@@ -86,7 +90,7 @@ def run_case(exe, case):
                 f.write(to_sjis("".join(lines)))
         env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         try:
-            p = subprocess.run([exe, "-console", "t.krn"] + args, cwd=d, capture_output=True,
+            p = subprocess.run([exe, "-console"] + argv + args, cwd=d, capture_output=True,
                                input=(stdin or "").encode(), timeout=60, env=env)
         except subprocess.TimeoutExpired:
             return ["timed out"]
