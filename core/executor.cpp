@@ -256,8 +256,13 @@ void TKiruBase::CheckRunControl() {
         if (top->counter >= top->limit) return leave();
         ++top->counter;
         if (top->type == kCountedLoop) {
-          THashNode* v = words.FindExact(top->counterVar);
+          // the counter's node is looked up again only when words were
+          // removed since the last round
+          THashNode* v = top->counterGeneration == words.Generation() ? top->counterNode : nullptr;
+          if (!v) v = words.FindExact(top->counterVar);
           if (!v) v = CreateVariable(top->counterVar, std::string(), kTagE);
+          top->counterNode = v;
+          top->counterGeneration = words.Generation();
           v->SetNumber(top->counter);
         } else {
           kaisu->SetNumber(top->counter);

@@ -445,7 +445,7 @@ void TKiruBase::WordHandling(Cur& c, std::string word, bool callCheck, const cha
     return;
   }
   {
-    const std::string folded = Fold(word);
+    const std::string& folded = FoldCached(word);
     if (folded == "繰返"_sj || folded == "反復"_sj || folded == "ループ"_sj) {
       stack.Push(std::move(word));
       ExecuteStatement();

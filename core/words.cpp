@@ -114,6 +114,8 @@ int BucketOf(std::string_view name) {
   return static_cast<int>(sum & 0xFF);
 }
 
+}  // namespace
+
 // Folded forms of recently looked-up names, so the parser's repeated lookups
 // of the same words do not fold them again.
 const std::string& FoldCached(std::string_view name) {
@@ -123,7 +125,7 @@ const std::string& FoldCached(std::string_view name) {
   if (cache.size() > 65536) cache.clear();
   return cache.emplace(std::string(name), Fold(name)).first->second;
 }
-}  // namespace
+
 
 THash::THash() {
   for (int i = 0; i < 256; ++i) head_[i] = tail_[i] = nullptr;
@@ -184,6 +186,7 @@ void THash::RemoveExact(std::string_view name) {
   index_.erase(it);
   Unlink(n);
   --count_;
+  ++generation_;
   if (keep_ && keep_(n, keepCtx_))
     parked_.emplace_back(n);
   else if (deferFree_)
@@ -211,6 +214,7 @@ void THash::Clear() {
     head_[b] = tail_[b] = nullptr;
   }
   index_.clear();
+  ++generation_;
   parked_.clear();
   removed_.clear();
   count_ = 0;

@@ -95,6 +95,9 @@ std::unique_ptr<THashNode> MakeVariable(std::string_view name, bool readOnly, in
 
 // Okurigana folding: hiragana runs that follow kanji or katakana dropped.
 std::string Fold(std::string_view name);
+// The same, remembered for names seen before (the parser folds the same
+// words again and again).
+const std::string& FoldCached(std::string_view name);
 
 struct SvHash {
   using is_transparent = void;
@@ -119,6 +122,9 @@ class THash {
   void Remove(std::string_view name, bool fold);
   void Clear();
   int Count() const { return count_; }
+  // Changes whenever a node leaves the store, so a remembered node pointer
+  // can be checked cheaply.
+  std::uint64_t Generation() const { return generation_; }
 
   std::string Keys() const;
   std::string Lines() const;
@@ -146,6 +152,7 @@ class THash {
   THashNode* head_[256];
   THashNode* tail_[256];
   int count_ = 0;
+  std::uint64_t generation_ = 1;
   std::unordered_map<std::string_view, THashNode*, SvHash, std::equal_to<>> index_;
   std::vector<std::unique_ptr<THashNode>> parked_;
   std::vector<std::unique_ptr<THashNode>> removed_;
@@ -205,6 +212,8 @@ struct TRunControl {
   Tag scriptPath = kTagEmpty;
   std::string condition;
   std::string counterVar;
+  THashNode* counterNode = nullptr;  // valid while the store's generation is
+  std::uint64_t counterGeneration = 0;
   std::shared_ptr<std::vector<std::string>> lines;
 };
 
