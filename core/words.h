@@ -220,33 +220,44 @@ struct TRunControl {
 class TRunControlStack {
  public:
   TRunControlStack() : levels_(1) {}
-  void Push(TRunControl r) { levels_.back().push_back(std::move(r)); }
+  void Push(TRunControl r) { Current().push_back(std::move(r)); }
   bool Pop(TRunControl& out) {
-    auto& l = levels_.back();
+    auto& l = Current();
     if (l.empty()) return false;
     out = std::move(l.back());
     l.pop_back();
     return true;
   }
   bool DropTop() {
-    auto& l = levels_.back();
+    auto& l = Current();
     if (l.empty()) return false;
     l.pop_back();
     return true;
   }
-  TRunControl* Top() { return levels_.back().empty() ? nullptr : &levels_.back().back(); }
-  TRunControl& At(std::size_t i) { return levels_.back()[i]; }
-  std::size_t Depth() const { return levels_.back().size(); }
-  void ClearLevel() { levels_.back().clear(); }
-  void SaveLevel() { levels_.emplace_back(); }
-  void RestoreLevel() {
-    if (levels_.size() > 1) levels_.pop_back();
+  TRunControl* Top() { return Current().empty() ? nullptr : &Current().back(); }
+  TRunControl& At(std::size_t i) { return Current()[i]; }
+  std::size_t Depth() const { return levels_[current_].size(); }
+  void ClearLevel() { Current().clear(); }
+  // Saved levels keep their storage, so nested runs (every call of a label
+  // used as a function) allocate nothing here.
+  void SaveLevel() {
+    if (++current_ == levels_.size()) levels_.emplace_back();
   }
-  void ClearAll() { levels_.assign(1, {}); }
-  std::size_t SavedLevels() const { return levels_.size() - 1; }
+  void RestoreLevel() {
+    if (current_ == 0) return;
+    Current().clear();
+    --current_;
+  }
+  void ClearAll() {
+    for (auto& l : levels_) l.clear();
+    current_ = 0;
+  }
+  std::size_t SavedLevels() const { return current_; }
 
  private:
+  std::vector<TRunControl>& Current() { return levels_[current_]; }
   std::vector<std::vector<TRunControl>> levels_;
+  std::size_t current_ = 0;
 };
 
 }  // namespace kiru
