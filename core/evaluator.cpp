@@ -197,6 +197,11 @@ Val TKiruBase::EvaluateWord(std::string_view word) {
       // is what reading it back from "(" + value + rest + ")" would give.
       if (v.tag == kTagS || (v.tag == kTagE && IsPlainNumberText(v.s))) {
         CheckStack();
+        Val fast;
+        if (v.tag == kTagE) {
+          Num n = v.Number();
+          if (EvaluateNumeric(c, &n, fast)) return fast;
+        }
         Token first;
         first.SetValue(v);
         return ParseExpression(c, first, &v);
@@ -562,6 +567,11 @@ Val TKiruBase::ParseLogical(Cur& c, Token& t) {
 
 Val TKiruBase::EvaluateExpression(Cur& c) {
   CheckStack();
+  Val fast;
+  if (EvaluateNumeric(c, nullptr, fast)) {
+    c.p = c.e;
+    return fast;
+  }
   Token t;
   t.kind = Token::kStart;
   return ParseExpression(c, t, nullptr);

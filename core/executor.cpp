@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "kiru_base.h"
+#include "numeric_expr.h"
 #include "sjtext.h"
 
 namespace kiru {
@@ -38,6 +39,12 @@ TKiruBase::TKiruBase(IHost& h, IPlatform& p) : host(h), platform(p) {
 
 TKiruBase::~TKiruBase() {
   if (ErrorLog() == &errorLog) SetErrorLog(nullptr);
+}
+
+bool TKiruBase::InProgramText(const char* p) const {
+  for (const auto& s : sources)
+    if (p >= s->data() && p < s->data() + s->size()) return true;
+  return false;
 }
 
 std::uintptr_t StackPosition() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
@@ -104,6 +111,7 @@ void TKiruBase::PrepareRun() {
   std::string text = sourceText;
   Normalise(text);
   sources.clear();
+  numericCache_.reset();
   sources.push_back(Runnable(std::move(text)));
   const std::string& src = *sources[0];
   DefineLabels(std::string_view(src).substr(1), scriptPath);

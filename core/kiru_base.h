@@ -209,6 +209,10 @@ class TKiruBase {
   Val ItemAccess(THashNode* x, Cur& c);
   Val TableAccess(const THashNode* var, Cur& c);
   Val ParseExpression(Cur& c, struct Token& t, const Val* left);
+  void CompileNumeric(Cur c, bool afterOperand, struct NumericExpr& out);
+  const struct NumericExpr* NumericAt(const Cur& c, bool afterOperand);
+  bool EvaluateNumeric(const Cur& c, const Num* first, Val& out);
+  bool InProgramText(const char* p) const;
   Val ParseLogical(Cur& c, struct Token& t);
   Val ParseComparison(Cur& c, struct Token& t);
   Val ParseAdditive(Cur& c, struct Token& t);
@@ -222,6 +226,7 @@ class TKiruBase {
   const char* stmtAtBreak_ = nullptr;
   int stmtLine_ = 0;
   int exprDepth_ = 0;
+  std::unique_ptr<struct NumericExprCache> numericCache_;
   int errorJumps_ = 0;
   int dispatchDepth_ = 0;
   int runDepth_ = 0;
