@@ -198,10 +198,8 @@ Val TKiruBase::EvaluateWord(std::string_view word) {
       if (v.tag == kTagS || (v.tag == kTagE && IsPlainNumberText(v.s))) {
         CheckStack();
         Val fast;
-        if (v.tag == kTagE) {
-          Num n = v.Number();
-          if (EvaluateNumeric(c, &n, fast)) return fast;
-        }
+        Num n = v.Number();
+        if (EvaluateNumeric(c, &n, v.tag == kTagE, fast)) return fast;
         Token first;
         first.SetValue(v);
         return ParseExpression(c, first, &v);
@@ -565,10 +563,18 @@ Val TKiruBase::ParseLogical(Cur& c, Token& t) {
   return left;
 }
 
+Num TKiruBase::EvaluateCondition(Cur c) {
+  Num n;
+  // the value travels as its text: what the text cannot hold exactly is
+  // read back from it
+  if (EvaluateNumericValue(c, nullptr, true, n)) return WritesExactly(n) ? n : ReadNumber(FormatNumber(n));
+  return EvaluateExpression(c).Number();
+}
+
 Val TKiruBase::EvaluateExpression(Cur& c) {
   CheckStack();
   Val fast;
-  if (EvaluateNumeric(c, nullptr, fast)) {
+  if (EvaluateNumeric(c, nullptr, true, fast)) {
     c.p = c.e;
     return fast;
   }

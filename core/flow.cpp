@@ -197,9 +197,7 @@ void CmdIf(TKiruBase& k, THashNode*) {
     expr = TranslateCondition(k, cond);
     cond = expr;
   }
-  Cur ec = CurOf(cond);
-  Val r = k.EvaluateExpression(ec);
-  k.condResult = ToInt64(r.Number()) == 1 ? 1 : 0;
+  k.condResult = ToInt64(k.EvaluateCondition(CurOf(cond))) == 1 ? 1 : 0;
   k.Branch(k.pos, true);
 }
 

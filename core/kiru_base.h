@@ -165,6 +165,8 @@ class TKiruBase {
   Val EvaluateWord(std::string_view word);
   Val EvaluateTerm(Cur& c);
   Val EvaluateExpression(Cur& c);
+  // A condition's number: the expression's value read as a number.
+  Num EvaluateCondition(Cur c);
   std::string StringLiteralValue(std::string_view literal);
   bool Call(std::string_view name, Cur& c, bool push, Val* out);
   bool Resolve(std::string_view word, Val& out);
@@ -211,7 +213,8 @@ class TKiruBase {
   Val ParseExpression(Cur& c, struct Token& t, const Val* left);
   void CompileNumeric(Cur c, bool afterOperand, struct NumericExpr& out);
   const struct NumericExpr* NumericAt(const Cur& c, bool afterOperand);
-  bool EvaluateNumeric(const Cur& c, const Num* first, Val& out);
+  bool EvaluateNumeric(const Cur& c, const Num* first, bool firstIsNumber, Val& out);
+  bool EvaluateNumericValue(const Cur& c, const Num* first, bool firstIsNumber, Num& result);
   bool InProgramText(const char* p) const;
   Val ParseLogical(Cur& c, struct Token& t);
   Val ParseComparison(Cur& c, struct Token& t);

@@ -58,6 +58,7 @@ bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 void TKiruBase::CompileNumeric(Cur c, bool afterOperand, NumericExpr& out) {
   out.steps.clear();
   out.usable = false;
+  out.compares = false;
   std::vector<int> opStack;  // operators as Op, -1 for an open group
   bool wantOperand = true;
   int depth = 0, operators = 0;
@@ -119,6 +120,7 @@ void TKiruBase::CompileNumeric(Cur c, bool afterOperand, NumericExpr& out) {
         popOperator();
       opStack.push_back(op);
       ++operators;
+      if (Precedence(op) == 2) out.compares = true;
       wantOperand = true;
     }
   } catch (const std::exception&) {
@@ -133,16 +135,21 @@ void TKiruBase::CompileNumeric(Cur c, bool afterOperand, NumericExpr& out) {
 }
 
 const NumericExpr* TKiruBase::NumericAt(const Cur& c, bool afterOperand) {
-  if (!InProgramText(c.p)) return nullptr;
   if (!numericCache_) numericCache_ = std::make_unique<NumericExprCache>();
   std::string_view text = c.rest();
-  NumericExpr& e = numericCache_->entries[c.p];
   char mode = afterOperand ? 'a' : 's';
-  if (e.source.size() != text.size() + 1 || e.source[0] != mode || std::string_view(e.source).substr(1) != text) {
-    e.source.assign(1, mode);
-    e.source += text;
-    CompileNumeric(c, afterOperand, e);
+  auto it = numericCache_->entries.find(c.p);
+  if (it != numericCache_->entries.end()) {
+    const NumericExpr& e = it->second;
+    if (e.source.size() == text.size() + 1 && e.source[0] == mode && std::string_view(e.source).substr(1) == text)
+      return e.usable ? &e : nullptr;
   }
+  // Only the program's own texts live long enough to be worth compiling.
+  if (!InProgramText(c.p)) return nullptr;
+  NumericExpr& e = numericCache_->entries[c.p];
+  e.source.assign(1, mode);
+  e.source += text;
+  CompileNumeric(c, afterOperand, e);
   return e.usable ? &e : nullptr;
 }
 
@@ -152,9 +159,20 @@ Num PowerOf(Num a, Num b) { return b == 0 ? 1 : std::pow(a, b); }
 
 // Evaluates the expression at c on numbers; first is the given first
 // operand in the continued form. False when the fast form does not apply.
-bool TKiruBase::EvaluateNumeric(const Cur& c, const Num* first, Val& out) {
+bool TKiruBase::EvaluateNumeric(const Cur& c, const Num* first, bool firstIsNumber, Val& out) {
+  Num n;
+  if (!EvaluateNumericValue(c, first, firstIsNumber, n)) return false;
+  out.s.clear();
+  AppendNumber(out.s, n);
+  out.tag = kTagE;
+  out.num = n;
+  out.hasNum = WritesExactly(n);
+  return true;
+}
+
+bool TKiruBase::EvaluateNumericValue(const Cur& c, const Num* first, bool firstIsNumber, Num& result) {
   const NumericExpr* e = NumericAt(c, first != nullptr);
-  if (!e) return false;
+  if (!e || (first && !firstIsNumber && e->compares)) return false;
   Num stack[kMaxDepth + 1];
   int top = 0;
   for (const NumericStep& s : e->steps) {
@@ -163,7 +181,7 @@ bool TKiruBase::EvaluateNumeric(const Cur& c, const Num* first, Val& out) {
       case NumericStep::kFirst: stack[top++] = *first; break;
       case NumericStep::kVariable: {
         const THashNode* n = words.FindExact(s.name);
-        if (!n || n->kind != kVariable || n->tag != kTagE) return false;
+        if (!n || n->kind != kVariable || (n->tag != kTagE && e->compares)) return false;
         stack[top++] = n->Number();
         break;
       }
@@ -204,12 +222,7 @@ bool TKiruBase::EvaluateNumeric(const Cur& c, const Num* first, Val& out) {
       }
     }
   }
-  Num n = stack[0];
-  out.s.clear();
-  AppendNumber(out.s, n);
-  out.tag = kTagE;
-  out.num = n;
-  out.hasNum = WritesExactly(n);
+  result = stack[0];
   lastTag = kTagE;
   return true;
 }

@@ -32,6 +32,9 @@ struct NumericStep {
 struct NumericExpr {
   std::string source;  // the text it was compiled from, with its mode first
   bool usable = false;
+  // Comparisons look at whether their right operand is a number; without
+  // them, operands holding text are read as numbers like any other.
+  bool compares = false;
   int depth = 0;
   std::vector<NumericStep> steps;
 };
