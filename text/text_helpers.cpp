@@ -16,7 +16,7 @@ std::string CharSlice(std::string_view text, std::int64_t start, std::int64_t co
   // The last wanted position, saturated so that huge counts cannot overflow.
   std::int64_t last = start > std::numeric_limits<std::int64_t>::max() - (count - 1)
                           ? std::numeric_limits<std::int64_t>::max()
-                          : start + count - 1;
+                          : start + (count - 1);
   if (last < 1) return {};
   std::int64_t pos = 1;
   std::size_t i = 0;

@@ -1,0 +1,8 @@
+def main():
+    s = 0
+    for i in range(1, 1000001):
+        s = s + i
+    print(s)
+
+
+main()
