@@ -111,7 +111,7 @@ void TKiruBase::PrepareRun() {
   std::string text = sourceText;
   Normalise(text);
   sources.clear();
-  numericCache_.reset();
+  positionCache_.reset();
   sources.push_back(Runnable(std::move(text)));
   const std::string& src = *sources[0];
   DefineLabels(std::string_view(src).substr(1), scriptPath);

@@ -2,6 +2,7 @@
 // form, 条件分岐 and case lines, the loops with 抜ける and 続ける, running a
 // program text (きるねする), including a file (取り込む), and 言う.
 #include "kiru_base.h"
+#include "numeric_expr.h"
 #include "sjtext.h"
 
 namespace kiru {
@@ -171,10 +172,28 @@ void CmdContinue(TKiruBase& k, THashNode*) {
   k.CheckRunControl();
 }
 
+// もし reads its condition and its branch from the text; at a position of
+// the program text it has read before, it takes both from what it learned
+// there, as long as evaluating the condition left the position alone.
 void CmdIf(TKiruBase& k, THashNode*) {
   Cur& c = k.pos;
   k.SkipSeparators(c);
-  const char* start = c.p;
+  const Cur at = c;
+  if (const IfShape* s = k.IfShapeAt(at)) {
+    c.p = s->condEnd;
+    std::string_view cond = s->translated ? std::string_view(s->expression)
+                                          : std::string_view(at.p, static_cast<std::size_t>(s->condEnd - at.p));
+    k.condResult = ToInt64(k.EvaluateCondition(CurOf(cond))) == 1 ? 1 : 0;
+    if (k.pos.p == s->condEnd && k.pos.e == at.e) {
+      k.pos = s->branch.after;
+      if (s->branch.passedBreak) k.lineNo = s->branch.lineAfter;
+      k.RunBranch(s->branch);
+      return;
+    }
+    k.Branch(k.pos, true);
+    return;
+  }
+  std::uint64_t breaks = k.breaksPassed;
   while (true) {
     if (c.atEnd()) k.Raise("条件分岐の終端文字を認識できませんでした。"_sj);
     if (IsCondTerminator(c)) break;
@@ -191,14 +210,20 @@ void CmdIf(TKiruBase& k, THashNode*) {
     }
     c.p += CharLen(c.p, c.e);
   }
-  std::string_view cond(start, static_cast<std::size_t>(c.p - start));
-  std::string expr;
+  IfShape shape;
+  shape.condEnd = c.p;
+  bool learnable = k.breaksPassed == breaks;
+  std::string_view cond(at.p, static_cast<std::size_t>(c.p - at.p));
   if (NeedsTranslation(cond)) {
-    expr = TranslateCondition(k, cond);
-    cond = expr;
+    shape.translated = true;
+    shape.expression = TranslateCondition(k, cond);
+    cond = shape.expression;
   }
   k.condResult = ToInt64(k.EvaluateCondition(CurOf(cond))) == 1 ? 1 : 0;
-  k.Branch(k.pos, true);
+  learnable = learnable && k.pos.p == shape.condEnd && k.pos.e == at.e;
+  k.ReadBranch(k.pos, true, shape.branch);
+  k.RunBranch(shape.branch);
+  if (learnable) k.RememberIfShape(at, std::move(shape));
 }
 
 void CmdNothing(TKiruBase&, THashNode*) {}
@@ -440,37 +465,65 @@ void TKiruBase::RunBlock(TRunControl r) {
 }
 
 void TKiruBase::Branch(Cur& c, bool thenKeyword) {
+  BranchShape shape;
+  ReadBranch(c, thenKeyword, shape);
+  RunBranch(shape);
+}
+
+void TKiruBase::ReadBranch(Cur& c, bool thenKeyword, BranchShape& s) {
+  std::uint64_t breaks = breaksPassed;
   SkipSeparators(c);
-  PassLineBreakIfAny(c);
-  Cur thenBlock, elseBlock;
-  bool hasThen = false, hasElse = false;
+  // the words of a branch may be indented on their lines
+  if (PassLineBreakIfAny(c)) SkipSeparators(c);
   if (!thenKeyword) {
-    thenBlock = ReadBlock(c);
-    hasThen = true;
+    s.thenBlock = ReadBlock(c);
+    s.hasThen = true;
   } else if (c.startsWith("なら"_sj)) {
     c.p += c.startsWith("ならば"_sj) ? "ならば"_sj.size() : "なら"_sj.size();
     SkipSeparators(c);
-    thenBlock = ReadBlock(c);
-    hasThen = true;
+    s.thenBlock = ReadBlock(c);
+    s.hasThen = true;
   }
-  if (hasThen) {
+  if (s.hasThen) {
     SkipSeparators(c);
     if (c.ch() == ';' && !c.atEnd()) ++c.p;
     SkipSeparators(c);
-    while (!c.atEnd() && (*c.p == '\r' || *c.p == '\n')) PassLineBreak(c);
+    while (!c.atEnd() && (*c.p == '\r' || *c.p == '\n')) {
+      PassLineBreak(c);
+      SkipSeparators(c);
+    }
   }
   bool elseWord = c.startsWith("違えば"_sj) || c.startsWith("でなければ"_sj);
   if (elseWord) {
     c.p += c.startsWith("違えば"_sj) ? "違えば"_sj.size() : "でなければ"_sj.size();
     SkipSeparators(c);
     if (c.startsWith("もし"_sj)) Raise("もしを多重構造にするときは、()で範囲を括ってください。"_sj);
-    elseBlock = ReadBlock(c);
-    hasElse = true;
+    s.elseBlock = ReadBlock(c);
+    s.hasElse = true;
   }
+  s.after = c;
+  s.passedBreak = breaksPassed != breaks;
+  s.lineAfter = lineNo;
+}
+
+void TKiruBase::RunBranch(const BranchShape& s) {
   int result = condResult;
   condResult = -1;
-  if (result == 1 && hasThen) RunBlock(BlockRecord(*this, thenBlock, c, kThenBlock));
-  if (result == 0 && hasElse) RunBlock(BlockRecord(*this, elseBlock, c, kElseBlock));
+  if (result == 1 && s.hasThen) RunBlock(BlockRecord(*this, s.thenBlock, s.after, kThenBlock));
+  if (result == 0 && s.hasElse) RunBlock(BlockRecord(*this, s.elseBlock, s.after, kElseBlock));
+}
+
+const IfShape* TKiruBase::IfShapeAt(const Cur& c) {
+  if (!positionCache_) return nullptr;
+  auto it = positionCache_->ifs.find(c.p);
+  return it != positionCache_->ifs.end() && it->second.end == c.e ? &it->second : nullptr;
+}
+
+void TKiruBase::RememberIfShape(const Cur& c, IfShape shape) {
+  if (!InProgramText(c.p)) return;
+  if (!positionCache_) positionCache_ = std::make_unique<PositionCache>();
+  shape.end = c.e;
+  positionCache_->ifs[c.p] = std::move(shape);
 }
 
 void TKiruBase::StartRepeat(Cur& c, int count) {

@@ -229,7 +229,7 @@ class TKiruBase {
   const char* stmtAtBreak_ = nullptr;
   int stmtLine_ = 0;
   int exprDepth_ = 0;
-  std::unique_ptr<struct NumericExprCache> numericCache_;
+  std::unique_ptr<struct PositionCache> positionCache_;
   int errorJumps_ = 0;
   int dispatchDepth_ = 0;
   int runDepth_ = 0;
@@ -245,6 +245,12 @@ class TKiruBase {
  public:
   // The flow commands need these.
   void Branch(Cur& c, bool thenKeyword);
+  void ReadBranch(Cur& c, bool thenKeyword, struct BranchShape& shape);
+  void RunBranch(const struct BranchShape& shape);
+  // もし's shape at a position of the program text, or null.
+  const struct IfShape* IfShapeAt(const Cur& c);
+  void RememberIfShape(const Cur& c, struct IfShape shape);
+  std::uint64_t breaksPassed = 0;  // line breaks passed so far
   void StartRepeat(Cur& c, int count);
   void CaseLine(Cur& c, std::string_view x);
   void RunBlock(TRunControl r);

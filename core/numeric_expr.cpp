@@ -135,20 +135,17 @@ void TKiruBase::CompileNumeric(Cur c, bool afterOperand, NumericExpr& out) {
 }
 
 const NumericExpr* TKiruBase::NumericAt(const Cur& c, bool afterOperand) {
-  if (!numericCache_) numericCache_ = std::make_unique<NumericExprCache>();
-  std::string_view text = c.rest();
-  char mode = afterOperand ? 'a' : 's';
-  auto it = numericCache_->entries.find(c.p);
-  if (it != numericCache_->entries.end()) {
-    const NumericExpr& e = it->second;
-    if (e.source.size() == text.size() + 1 && e.source[0] == mode && std::string_view(e.source).substr(1) == text)
-      return e.usable ? &e : nullptr;
-  }
-  // Only the program's own texts live long enough to be worth compiling.
+  if (!positionCache_) positionCache_ = std::make_unique<PositionCache>();
+  // Entries are made only for the program's own texts, which stay as they
+  // are for the whole run (the cache is emptied when the run is prepared):
+  // the same start, end and mode mean the same expression.
+  auto it = positionCache_->entries.find(c.p);
+  if (it != positionCache_->entries.end() && it->second.end == c.e && it->second.afterOperand == afterOperand)
+    return it->second.usable ? &it->second : nullptr;
   if (!InProgramText(c.p)) return nullptr;
-  NumericExpr& e = numericCache_->entries[c.p];
-  e.source.assign(1, mode);
-  e.source += text;
+  NumericExpr& e = positionCache_->entries[c.p];
+  e.end = c.e;
+  e.afterOperand = afterOperand;
   CompileNumeric(c, afterOperand, e);
   return e.usable ? &e : nullptr;
 }

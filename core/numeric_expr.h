@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "value.h"
+#include "words.h"
 
 namespace kiru {
 
@@ -30,7 +31,8 @@ struct NumericStep {
 };
 
 struct NumericExpr {
-  std::string source;  // the text it was compiled from, with its mode first
+  const char* end = nullptr;  // the end of the text it was compiled from
+  bool afterOperand = false;
   bool usable = false;
   // Comparisons look at whether their right operand is a number; without
   // them, operands holding text are read as numbers like any other.
@@ -39,8 +41,30 @@ struct NumericExpr {
   std::vector<NumericStep> steps;
 };
 
-struct NumericExprCache {
+// Where the parts of a もし or question-form branch lie in the text.
+struct BranchShape {
+  Cur thenBlock, elseBlock;
+  bool hasThen = false, hasElse = false;
+  Cur after;                 // where execution goes on after both parts
+  bool passedBreak = false;  // line breaks were passed: lineAfter is the line
+  int lineAfter = 0;
+};
+
+// What もし learned at one position of the program text: where its
+// condition ends, the condition as an expression and its branch.
+struct IfShape {
+  const char* end = nullptr;
+  const char* condEnd = nullptr;
+  bool translated = false;
+  std::string expression;
+  BranchShape branch;
+};
+
+// What is learned per position of the program's texts, which stay as they
+// are for the whole run; emptied when the run is prepared.
+struct PositionCache {
   std::unordered_map<const char*, NumericExpr> entries;
+  std::unordered_map<const char*, IfShape> ifs;
 };
 
 }  // namespace kiru

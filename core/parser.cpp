@@ -188,6 +188,7 @@ std::string TKiruBase::ReadNumberText(Cur& c) {
 }
 
 void TKiruBase::PassLineBreak(Cur& c) {
+  ++breaksPassed;
   while (c.p < c.e && (*c.p == '\r' || *c.p == '\n' || *c.p == ' ' || *c.p == '\t')) ++c.p;
   const char* s = c.p;
   while (c.p < c.e && IsDigit(*c.p)) ++c.p;
