@@ -100,8 +100,8 @@ class TKiruBase {
   std::uint32_t randomSeed = 0;  // the shared random generator's state
 
   // ---- cached system-variable nodes
-  THashNode* sore = nullptr;  // それ
-  THashNode* so = nullptr;    // そ
+  THashNode* sore = nullptr;   // それ
+  THashNode* so = nullptr;     // そ
   THashNode* kaisu = nullptr;  // 回数
   THashNode* soshite = nullptr;
   THashNode* errorMessage = nullptr;

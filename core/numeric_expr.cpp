@@ -36,10 +36,10 @@ bool ReadOperator(Cur& c, NumericStep::Op& op) {
   static const struct {
     std::string_view text;
     NumericStep::Op op;
-  } kOps[] = {{"*", NumericStep::kMul},  {"/", NumericStep::kDiv},  {"%", NumericStep::kMod}, {"^", NumericStep::kPow},
-              {"+", NumericStep::kAdd},  {"-", NumericStep::kSub},  {"=", NumericStep::kEq},  {"==", NumericStep::kEq},
-              {"<>", NumericStep::kNe},  {"><", NumericStep::kNe},  {"<", NumericStep::kLt},  {">", NumericStep::kGt},
-              {">=", NumericStep::kGe},  {"=>", NumericStep::kGe},  {"<=", NumericStep::kLe}, {"=<", NumericStep::kLe},
+  } kOps[] = {{"*", NumericStep::kMul},  {"/", NumericStep::kDiv}, {"%", NumericStep::kMod}, {"^", NumericStep::kPow},
+              {"+", NumericStep::kAdd},  {"-", NumericStep::kSub}, {"=", NumericStep::kEq},  {"==", NumericStep::kEq},
+              {"<>", NumericStep::kNe},  {"><", NumericStep::kNe}, {"<", NumericStep::kLt},  {">", NumericStep::kGt},
+              {">=", NumericStep::kGe},  {"=>", NumericStep::kGe}, {"<=", NumericStep::kLe}, {"=<", NumericStep::kLe},
               {"&&", NumericStep::kAnd}, {"||", NumericStep::kOr}};
   for (const auto& o : kOps)
     if (o.text == s) {

@@ -303,14 +303,10 @@ void TKiruBase::Step(Cur& c) {
       return;
     }
     case '"':
-    case '`':
-      StatementLiteral(c);
-      return;
+    case '`': StatementLiteral(c); return;
     case '$':
     case '+':
-    case '-':
-      NumberWord(c);
-      return;
+    case '-': NumberWord(c); return;
     case '(': {
       std::string word(ReadGroup(c));
       const char* after = c.p;
@@ -329,8 +325,7 @@ void TKiruBase::Step(Cur& c) {
       ++c.p;
       QuestionForm(c);
       return;
-    default:
-      break;
+    default: break;
   }
   if (IsDigit(ch)) {
     NumberWord(c);
@@ -500,18 +495,14 @@ void TKiruBase::ExecuteStatement() {
         }
         return;
       }
-      case kLabel:
-        CallLabel(n);
-        return;
-      case kDllFunction:
-        Raise("\"%s\"は、文法が正しくないため、実行できません。"_sj, {word});
-      default:
-        Raise("\"%s\"は、文法が正しくないため、実行できません。変数を実行することは出来ません。"_sj, {word});
+      case kLabel: CallLabel(n); return;
+      case kDllFunction: Raise("\"%s\"は、文法が正しくないため、実行できません。"_sj, {word});
+      default: Raise("\"%s\"は、文法が正しくないため、実行できません。変数を実行することは出来ません。"_sj, {word});
     }
   }
   static const std::string_view kEvents[] = {
-      "イベント"_sj,       "クリックした時"_sj, "ダブルクリックした時"_sj, "マウス押した時"_sj,   "マウス離した時"_sj,
-      "キー押した時"_sj,   "キー離した時"_sj,   "変更した時"_sj,           "マウス動かした時"_sj,
+      "イベント"_sj,     "クリックした時"_sj, "ダブルクリックした時"_sj, "マウス押した時"_sj,   "マウス離した時"_sj,
+      "キー押した時"_sj, "キー離した時"_sj,   "変更した時"_sj,           "マウス動かした時"_sj,
   };
   std::string folded = Fold(word);
   for (auto ev : kEvents) {
@@ -615,7 +606,8 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
   if (!n) n = CreateVariable(target, std::string(), v.tag);
   switch (n->kind) {
     case kCommand: {
-      if (target != "作業フォルダ"_sj) Raise("\"%s\"は\"%s\"で予約語なので代入できません。"_sj, {target, "システム命令"_sj});
+      if (target != "作業フォルダ"_sj)
+        Raise("\"%s\"は\"%s\"で予約語なので代入できません。"_sj, {target, "システム命令"_sj});
       stack.Push(Quote(v.s));
       positional = true;
       Dispatch(n);
@@ -645,8 +637,7 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
       n->dict.reset();
       n->value = std::move(v.s);
       return;
-    default:
-      Raise("\"%s\"は、文法が正しくないため、実行できません。代入出来ません。"_sj, {target});
+    default: Raise("\"%s\"は、文法が正しくないため、実行できません。代入出来ません。"_sj, {target});
   }
 }
 
@@ -683,7 +674,8 @@ std::string SetLineValue(std::string_view text, std::string_view key, std::strin
 void TKiruBase::ItemAssign(Cur& c, const std::string& target) {
   std::string xw = stack.Pop();
   if (!EndsWithChars(xw, "の"_sj))
-    Raise("オブジェクトへの不正な代入(%s,%s)。『オブジェクトの、項目名は、値』の形式で指定してください。"_sj, {xw, target});
+    Raise("オブジェクトへの不正な代入(%s,%s)。『オブジェクトの、項目名は、値』の形式で指定してください。"_sj,
+          {xw, target});
   xw.resize(xw.size() - "の"_sj.size());
   THashNode* x = words.FindExact(xw);
   if (!x) {
@@ -709,9 +701,7 @@ void TKiruBase::ItemAssign(Cur& c, const std::string& target) {
       x->Set(SetLineValue(x->value, key, value), x->tag);
       return;
     }
-    case kObject:
-      host.WritePartProperty(x->name, target, valueText);
-      return;
+    case kObject: host.WritePartProperty(x->name, target, valueText); return;
     case kDictionary: {
       if (!x->dict) x->dict = std::make_shared<THash>();
       std::string key = EvaluateWord(target).s;
@@ -725,8 +715,7 @@ void TKiruBase::ItemAssign(Cur& c, const std::string& target) {
       }
       return;
     }
-    default:
-      Raise("\"%s\"には代入できません！"_sj, {x->name});
+    default: Raise("\"%s\"には代入できません！"_sj, {x->name});
   }
 }
 

@@ -199,8 +199,6 @@ void TKiruBase::SetSoreNumber(Num n) {
   lastTag = kTagE;
 }
 
-void TKiruBase::ArgError(const THashNode* command) {
-  Raise("\"%s\"命令の引数に誤りがあります。"_sj, {command->name});
-}
+void TKiruBase::ArgError(const THashNode* command) { Raise("\"%s\"命令の引数に誤りがあります。"_sj, {command->name}); }
 
 }  // namespace kiru

@@ -68,7 +68,10 @@ Num ReadFolded(std::string_view s) {
     unsigned long long v = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
       char c = s[i];
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+      int d = (c >= '0' && c <= '9')   ? c - '0'
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                       : -1;
       if (d < 0) return 0;
       v = v * 16 + d;
     }
@@ -176,8 +179,8 @@ Num ReadNumber(std::string_view text) {
   for (; i < text.size(); ++i) {
     char c = text[i];
     if (c == ',') continue;
-    bool numeric = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' ||
-                   c == '+' || c == '-';
+    bool numeric =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '.' || c == '+' || c == '-';
     if (numeric) {
       folded.push_back(c);
       continue;
@@ -209,7 +212,8 @@ void AppendNumber(std::string& out, Num n) {
       char buf[24];
       char* e = buf + sizeof buf;
       char* p = e;
-      unsigned long long u = whole < 0 ? 0ull - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
+      unsigned long long u =
+          whole < 0 ? 0ull - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
       do {
         *--p = static_cast<char>('0' + u % 10);
         u /= 10;

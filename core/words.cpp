@@ -49,7 +49,8 @@ const std::vector<std::string>& THashNode::Particles() const {
       std::size_t start = 0;
       while (true) {
         std::size_t comma = pattern.find(',', start);
-        std::string_view slot = std::string_view(pattern).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string_view slot =
+            std::string_view(pattern).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!slot.empty() && slot[0] == '?') slot.remove_prefix(1);
         while (!slot.empty() && static_cast<unsigned char>(slot.front()) <= ' ') slot.remove_prefix(1);
         while (!slot.empty() && static_cast<unsigned char>(slot.back()) <= ' ') slot.remove_suffix(1);
@@ -125,7 +126,6 @@ const std::string& FoldCached(std::string_view name) {
   if (cache.size() > 65536) cache.clear();
   return cache.emplace(std::string(name), Fold(name)).first->second;
 }
-
 
 THash::THash() {
   for (int i = 0; i < 256; ++i) head_[i] = tail_[i] = nullptr;

@@ -48,7 +48,7 @@ struct THashNode {
   Tag tag = kTagEmpty;
   std::uint8_t kind = kVariable;
   std::int32_t number = 0;
-  Cur target;                  // label: position just after its name
+  Cur target;                   // label: position just after its name
   std::shared_ptr<THash> dict;  // dictionary: its items
   bool readOnly = false;
 

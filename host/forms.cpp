@@ -76,7 +76,7 @@ TfrmMsgBox::TfrmMsgBox() {
 
 void TfrmMsgBox::ShowText(const QString& text) {
   setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("きるね")
-                                                                   : QApplication::applicationDisplayName());
+                                                                  : QApplication::applicationDisplayName());
   QFontMetrics fm(lblMsg->font());
   int lineHeight = static_cast<int>(1.2 * fm.height());
   if (lineHeight <= 0) lineHeight = 1;

@@ -56,9 +56,7 @@ class Converter {
   iconv_t cd_;
 };
 
-std::size_t Utf8SequenceLength(unsigned char c) {
-  return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-}
+std::size_t Utf8SequenceLength(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
 
 }  // namespace
 
