@@ -41,14 +41,6 @@ struct Val {
   bool hasNum = false;
   Num num = 0;
   Num Number() const { return hasNum ? num : ReadNumber(s); }
-  static Val OfNumber(Num n) {
-    Val v;
-    AppendNumber(v.s, n);
-    v.tag = kTagE;
-    v.hasNum = WritesExactly(n);
-    v.num = n;
-    return v;
-  }
 };
 
 // Wraps a value as a back-quote literal, doubling back quotes inside.
@@ -239,7 +231,6 @@ class TKiruBase {
 
  private:
   bool runaway_ = false;
-  friend struct StackEntry;
   friend class TFlow;
 
  public:

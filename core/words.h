@@ -252,7 +252,6 @@ class TRunControlStack {
     for (auto& l : levels_) l.clear();
     current_ = 0;
   }
-  std::size_t SavedLevels() const { return current_; }
 
  private:
   std::vector<TRunControl>& Current() { return levels_[current_]; }
