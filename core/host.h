@@ -56,6 +56,9 @@ class IPlatform {
   virtual bool Utf8ToSjis(std::string_view in, std::string& out, std::size_t& badOffset) = 0;
   // Resolves a file name a script gives (as given, then beside the script).
   virtual std::string ResolveFilePath(std::string_view name, std::string_view scriptFolder) = 0;
+  // The path of a temporary copy of a file packed into the running program,
+  // or empty text when no packed file has that name.
+  virtual std::string ExtractPackedFile(std::string_view /*name*/) { return {}; }
 };
 
 }  // namespace kiru
