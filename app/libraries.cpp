@@ -1,7 +1,9 @@
 // Every command family of the runtime, in registration order.
 #include "core/commands.h"
 #include "core/kiru_base.h"
+#include "text/date_commands.h"
 #include "text/japanese.h"
+#include "text/layout_commands.h"
 #include "text/string_commands.h"
 
 namespace kiru {
@@ -13,6 +15,8 @@ void RegisterLibraries() {
   TKiruBase::AddLibrary(WordLibrary());
   TKiruBase::AddLibrary(ArithLibrary());
   TKiruBase::AddLibrary(JapaneseLibrary());
+  TKiruBase::AddLibrary(DateLibrary());
+  TKiruBase::AddLibrary(LayoutLibrary());
   TKiruBase::AddLibrary(CoreVariableLibrary());
   TKiruBase::AddLibrary(StartupLibrary());
 }

@@ -9,7 +9,9 @@
 #include "core/commands.h"
 #include "core/kiru_base.h"
 #include "fuzz/fuzz_world.h"
+#include "text/date_commands.h"
 #include "text/japanese.h"
+#include "text/layout_commands.h"
 #include "text/string_commands.h"
 
 namespace {
@@ -25,6 +27,8 @@ void RegisterInProcessFamilies() {
   TKiruBase::AddLibrary(kiru::WordLibrary());
   TKiruBase::AddLibrary(kiru::ArithLibrary());
   TKiruBase::AddLibrary(kiru::JapaneseLibrary());
+  TKiruBase::AddLibrary(kiru::DateLibrary());
+  TKiruBase::AddLibrary(kiru::LayoutLibrary());
   TKiruBase::AddLibrary(kiru::CoreVariableLibrary());
   TKiruBase::AddLibrary(kiru::StartupLibrary());
 }
