@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES="g++ cmake ninja-build pkg-config python3 libgtest-dev qt6-base-dev libgl-dev
-          fonts-ipafont-gothic fonts-ipafont-mincho clang-14 libclang-rt-14-dev llvm-14"
+          fonts-ipafont-gothic fonts-ipafont-mincho libonig-dev clang-14 libclang-rt-14-dev llvm-14"
 
 install_missing() {
   local missing=()

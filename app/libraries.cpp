@@ -4,6 +4,7 @@
 #include "text/date_commands.h"
 #include "text/japanese.h"
 #include "text/layout_commands.h"
+#include "text/regex_commands.h"
 #include "text/string_commands.h"
 
 namespace kiru {
@@ -17,6 +18,7 @@ void RegisterLibraries() {
   TKiruBase::AddLibrary(JapaneseLibrary());
   TKiruBase::AddLibrary(DateLibrary());
   TKiruBase::AddLibrary(LayoutLibrary());
+  TKiruBase::AddLibrary(RegexLibrary());
   TKiruBase::AddLibrary(CoreVariableLibrary());
   TKiruBase::AddLibrary(StartupLibrary());
 }

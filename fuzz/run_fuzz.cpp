@@ -12,6 +12,7 @@
 #include "text/date_commands.h"
 #include "text/japanese.h"
 #include "text/layout_commands.h"
+#include "text/regex_commands.h"
 #include "text/string_commands.h"
 
 namespace {
@@ -29,6 +30,7 @@ void RegisterInProcessFamilies() {
   TKiruBase::AddLibrary(kiru::JapaneseLibrary());
   TKiruBase::AddLibrary(kiru::DateLibrary());
   TKiruBase::AddLibrary(kiru::LayoutLibrary());
+  TKiruBase::AddLibrary(kiru::RegexLibrary());
   TKiruBase::AddLibrary(kiru::CoreVariableLibrary());
   TKiruBase::AddLibrary(kiru::StartupLibrary());
 }

@@ -203,6 +203,7 @@ bool FormatValue(std::string_view format, std::string_view value, std::string& o
     if (!d.left) out.append(pad, ' ');
     out += text;
     if (d.left) out.append(pad, ' ');
+    if (out.size() > kMaxTextBytes) return false;
   }
   return true;
 }
