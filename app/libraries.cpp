@@ -1,6 +1,7 @@
 // Every command family of the runtime, in registration order.
 #include "core/commands.h"
 #include "core/kiru_base.h"
+#include "system/file_mix_commands.h"
 #include "text/date_commands.h"
 #include "text/japanese.h"
 #include "text/layout_commands.h"
@@ -19,6 +20,7 @@ void RegisterLibraries() {
   TKiruBase::AddLibrary(DateLibrary());
   TKiruBase::AddLibrary(LayoutLibrary());
   TKiruBase::AddLibrary(RegexLibrary());
+  TKiruBase::AddLibrary(FileMixLibrary());
   TKiruBase::AddLibrary(CoreVariableLibrary());
   TKiruBase::AddLibrary(StartupLibrary());
 }

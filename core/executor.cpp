@@ -23,6 +23,7 @@ struct DepthGuard {
 }  // namespace
 
 TKiruBase::TKiruBase(IHost& h, IPlatform& p) : host(h), platform(p) {
+  platform.base = this;
   SetErrorLog(&errorLog);
   caseSubject = std::string("\\~未定義"_sj);
   randomSeed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -38,6 +39,7 @@ TKiruBase::TKiruBase(IHost& h, IPlatform& p) : host(h), platform(p) {
 }
 
 TKiruBase::~TKiruBase() {
+  ReleasePackedFiles();
   if (ErrorLog() == &errorLog) SetErrorLog(nullptr);
 }
 

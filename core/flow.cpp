@@ -358,9 +358,12 @@ void CmdKirune(TKiruBase& k, THashNode*) {
 }
 
 // The included text is kept before its labels are defined: they point into
-// it for the rest of the run, even when a later label of it fails.
+// it for the rest of the run, even when a later label of it fails. A file
+// packed into the program's executable is taken from its temporary copy.
 void CmdInclude(TKiruBase& k, THashNode*) {
-  std::string path(Trim(k.platform.ResolveFilePath(k.PopEvaluated().s, k.scriptFolder)));
+  std::string name = k.PopEvaluated().s;
+  std::string path = k.platform.ExtractPackedFile(Trim(name));
+  if (path.empty()) path = Trim(k.platform.ResolveFilePath(name, k.scriptFolder));
   std::string text;
   if (!k.LoadTextFile(path, text)) k.Raise("ファイル\"%s\"が、ありません。"_sj, {path});
   RunTextScope scope{k};

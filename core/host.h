@@ -3,10 +3,27 @@
 // and tests) and the operating system (IPlatform, in system/).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace kiru {
+
+class TKiruBase;
+
+// An archive of packed files opened for reading (the resource archive of a
+// packed program). Entry names are matched without regard to the case of
+// their single-byte letters.
+class IPackedArchive {
+ public:
+  virtual ~IPackedArchive() = default;
+  virtual bool HasEntry(std::string_view name) const = 0;
+  // The entry's bytes, unscrambled; false when there is no such entry or it
+  // cannot be read.
+  virtual bool ReadEntry(std::string_view name, std::string& out) const = 0;
+  // Copies the whole archive to a new file (Shift_JIS path).
+  virtual bool CopyMixFile(std::string_view path) const = 0;
+};
 
 class IHost {
  public:
@@ -59,6 +76,23 @@ class IPlatform {
   // The path of a temporary copy of a file packed into the running program,
   // or empty text when no packed file has that name.
   virtual std::string ExtractPackedFile(std::string_view /*name*/) { return {}; }
+
+  // ---- packed files
+  // The interpreter served, set while it lives: its resource archive is the
+  // one ExtractPackedFile looks in.
+  TKiruBase* base = nullptr;
+  // The archive appended to an executable; null with error empty when it
+  // carries none, null with the reason in error when it cannot be read.
+  virtual std::unique_ptr<IPackedArchive> OpenAppendedArchive(std::string_view /*exe*/, std::string& /*error*/) {
+    return nullptr;
+  }
+  // An archive file; null with the reason in error when it cannot be read.
+  virtual std::unique_ptr<IPackedArchive> OpenArchive(std::string_view /*path*/, std::string& error) {
+    error = "no archives";
+    return nullptr;
+  }
+  // Removes a temporary file made by ExtractPackedFile.
+  virtual void RemoveTempFile(std::string_view /*path*/) {}
 };
 
 }  // namespace kiru

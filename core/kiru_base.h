@@ -67,6 +67,13 @@ class TKiruBase {
   int securityLevel = 1;
   bool firstRun = true;
 
+  // ---- packed files
+  // The archive files are taken from: the one packed into the program's
+  // executable, or the file named with -resource; none otherwise.
+  std::unique_ptr<IPackedArchive> resourceArchive;
+  // Files extracted from it during the run, removed when the state ends.
+  std::vector<std::string> tempFiles;
+
   // ---- run state
   Cur pos;  // execution position; none when nothing is to run
   int lineNo = 0;
@@ -132,6 +139,10 @@ class TKiruBase {
   void StartUp(std::vector<std::string> arguments, std::string_view runtimeExe);
   void ReadProgramFile(std::string_view path);
   bool LoadTextFile(std::string_view path, std::string& text);
+  void PrepareProgramText(std::string_view bytes, std::string_view path, std::string& text);
+  bool OpenPackedProgram(std::string_view exe, std::string& error);
+  void OpenResourceArchive(std::string_view path);
+  void ReleasePackedFiles();
 
   // ---- normaliser (normaliser.cpp)
   void Normalise(std::string& text);

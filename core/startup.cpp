@@ -34,7 +34,13 @@ std::string ReplaceExtension(std::string_view path, std::string_view ext) {
 bool TKiruBase::LoadTextFile(std::string_view path, std::string& text) {
   std::string bytes;
   if (!platform.ReadFileBytes(path, bytes)) return false;
-  std::string_view body = bytes;
+  PrepareProgramText(bytes, path, text);
+  return true;
+}
+
+// Program text as the normaliser expects it: Shift_JIS (a text that starts
+// with the UTF-8 byte order mark is converted), every line ended by CR LF.
+void TKiruBase::PrepareProgramText(std::string_view body, std::string_view path, std::string& text) {
   std::string converted;
   if (body.size() >= 3 && body.substr(0, 3) == "\xEF\xBB\xBF") {
     std::size_t bad = 0;
@@ -58,7 +64,43 @@ bool TKiruBase::LoadTextFile(std::string_view path, std::string& text) {
     text.append(line);
     text += "\r\n";
   });
+}
+
+// Looks for a program packed into an executable: the archive appended to it
+// becomes the resource archive, and its entry "kirune.krn" the program. An
+// archive without that entry stays open as the resource archive. error
+// tells why a damaged archive could not be read.
+bool TKiruBase::OpenPackedProgram(std::string_view exe, std::string& error) {
+  error.clear();
+  if (args.size() > 1 && args[1] == "-run") return false;
+  std::unique_ptr<IPackedArchive> archive = platform.OpenAppendedArchive(exe, error);
+  if (!archive) return false;
+  resourceArchive = std::move(archive);
+  std::string bytes;
+  if (!resourceArchive->ReadEntry("kirune.krn", bytes)) return false;
+  try {
+    PrepareProgramText(bytes, "kirune.krn", sourceText);
+  } catch (const EKiru& e) {
+    error = e.Message();
+    return false;
+  }
+  scriptPath = "kirune.krn";
+  packedScript = true;
   return true;
+}
+
+void TKiruBase::OpenResourceArchive(std::string_view path) {
+  std::string error;
+  std::unique_ptr<IPackedArchive> archive = platform.OpenArchive(path, error);
+  if (!archive) throw EKiru(std::string("リソースファイルの取り込みに失敗しました。"_sj));
+  resourceArchive = std::move(archive);
+}
+
+void TKiruBase::ReleasePackedFiles() {
+  resourceArchive.reset();
+  for (const std::string& path : tempFiles) platform.RemoveTempFile(path);
+  tempFiles.clear();
+  if (platform.base == this) platform.base = nullptr;
 }
 
 void TKiruBase::ReadProgramFile(std::string_view path) {
@@ -87,9 +129,20 @@ void TKiruBase::StartUp(std::vector<std::string> arguments, std::string_view run
   if (args.empty()) args.emplace_back(runtimeExe);
   runtimePath = std::string(runtimeExe);
   std::string startFolder = platform.CurrentFolder();
+  auto setProgramPath = [&](const std::string& program) {
+    std::string absolute = program;
+    if (absolute[0] != '/' && absolute[0] != '\\') absolute = startFolder + program;
+    scriptPathAtStart = absolute;
+    scriptFolder = absolute.substr(0, FolderEnd(absolute));
+  };
+  std::string error;
+  if (OpenPackedProgram(runtimeExe, error)) {
+    argBase = 0;
+    setProgramPath(runtimePath);
+    return;
+  }
+  if (!error.empty()) throw EKiru("ファイルの展開に失敗しました。"_sj.data() + error);
   std::string program;
-  // A program packed into the runtime's own executable is looked for here;
-  // the runtime carries none, so the search fails.
   auto besideRuntime = [&] {
     std::string beside = ReplaceExtension(runtimeExe, ".krn");
     if (platform.FileExists(beside)) {
@@ -115,16 +168,16 @@ void TKiruBase::StartUp(std::vector<std::string> arguments, std::string_view run
       } else if (a == "-runtime") {
         runtimeMode = true;
         argBase = 2;
-        if (hasNext) program = args[++i];
-        // Packed programs are not read by this runtime: the named file
-        // cannot be opened as one.
-        host.ShowPlainMessage("指定されたプログラムファイルは壊れています。"_sj, "プログラムの実行エラー"_sj);
-        exitCode = 1;
-        scriptPath.clear();
-        return;
+        program = hasNext ? args[++i] : std::string();
+        if (program.empty() || !OpenPackedProgram(program, error)) {
+          host.ShowPlainMessage("指定されたプログラムファイルは壊れています。"_sj, "プログラムの実行エラー"_sj);
+          exitCode = 1;
+          scriptPath.clear();
+          sourceText.clear();
+          return;
+        }
       } else if (a == "-resource") {
-        if (hasNext) ++i;
-        throw EKiru(std::string("リソースファイルの取り込みに失敗しました。"_sj));
+        OpenResourceArchive(hasNext ? std::string_view(args[++i]) : std::string_view());
       } else if (a == "-security") {
         if (hasNext) {
           std::string level = LowerAscii(args[++i]);
@@ -137,10 +190,8 @@ void TKiruBase::StartUp(std::vector<std::string> arguments, std::string_view run
     if (program.empty()) besideRuntime();
   }
   if (program.empty()) return;
-  std::string absolute = program;
-  if (absolute[0] != '/' && absolute[0] != '\\') absolute = startFolder + program;
-  scriptPathAtStart = absolute;
-  scriptFolder = absolute.substr(0, FolderEnd(absolute));
+  setProgramPath(program);
+  if (packedScript) return;
   std::string ext = Extension(program);
   if (ext != ".exe" && ext != ".scr") ReadProgramFile(program);
 }

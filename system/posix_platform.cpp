@@ -7,8 +7,12 @@
 
 #include <cstring>
 
+#include "core/kiru_base.h"
 #include "core/sjis.h"
 #include "encoding.h"
+#include "system/file_mix.h"
+#include "system/packed_exe.h"
+#include "system/temp_folder.h"
 
 namespace kiru {
 
@@ -59,9 +63,8 @@ std::string NativePathForReading(std::string_view sjisPath) {
   return slash == std::string::npos ? found : native.substr(0, slash + 1) + found;
 }
 
-bool PosixPlatform::ReadFileBytes(std::string_view path, std::string& out) {
-  std::string native = NativePathForReading(path);
-  int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+bool ReadWholeFile(const std::string& nativePath, std::string& out) {
+  int fd = open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -81,6 +84,10 @@ bool PosixPlatform::ReadFileBytes(std::string_view path, std::string& out) {
   }
   close(fd);
   return true;
+}
+
+bool PosixPlatform::ReadFileBytes(std::string_view path, std::string& out) {
+  return ReadWholeFile(NativePathForReading(path), out);
 }
 
 bool PosixPlatform::FileExists(std::string_view path) { return Exists(NativePathForReading(path)); }
@@ -108,5 +115,74 @@ std::string PosixPlatform::ResolveFilePath(std::string_view name, std::string_vi
   if (FileExists(beside)) return beside;
   return std::string(name);
 }
+
+// ------------------------------------------------------------ packed files
+
+std::string PackedTempName(std::string_view upperName) {
+  std::string out;
+  out.reserve(upperName.size() + 4);
+  const char* end = upperName.data() + upperName.size();
+  for (const char* p = upperName.data(); p < end;) {
+    std::size_t n = CharLen(p, end);
+    if (n == 1 && (*p == ':' || *p == '\\' || *p == '/' || *p == '\0'))
+      out += "__";
+    else
+      out.append(p, n);
+    p += n;
+  }
+  if (out.empty() || out == "." || out == "..") out.insert(0, "_");
+  return out;
+}
+
+namespace {
+bool IsRegularFile(const std::string& native) {
+  struct stat st;
+  return lstat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool WriteNewFile(const std::string& native, std::string_view bytes) {
+  int fd = open(native.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  while (ok && !bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return close(fd) == 0 && ok;
+}
+}  // namespace
+
+// A packed file is extracted once per run into the private temporary
+// folder, into a file created there exclusively; later requests reuse it.
+std::string PosixPlatform::ExtractPackedFile(std::string_view name) {
+  if (!base || !base->resourceArchive || !base->resourceArchive->HasEntry(name)) return {};
+  std::string upper = UpperEntryName(name);
+  auto known = extracted_.find(upper);
+  if (known != extracted_.end() && IsRegularFile(NativePath(known->second))) return known->second;
+  std::string bytes, made;
+  if (base->resourceArchive->ReadEntry(name, bytes)) made = CreatePrivateTempFile(SjisToUtf8(PackedTempName(upper)));
+  if (made.empty() || !WriteNewFile(made, bytes)) {
+    if (!made.empty()) unlink(made.c_str());
+    throw EKiru(base->MakeErrorMessage("実行ファイルに梱包されている\""_sj.data() + upper + "\"の展開に失敗しました。"_sj.data()));
+  }
+  std::string path = Utf8ToSjisLossy(made);
+  base->tempFiles.push_back(path);
+  extracted_[upper] = path;
+  return path;
+}
+
+std::unique_ptr<IPackedArchive> PosixPlatform::OpenAppendedArchive(std::string_view exe, std::string& error) {
+  return FindAppendedMix(exe, error);
+}
+
+std::unique_ptr<IPackedArchive> PosixPlatform::OpenArchive(std::string_view path, std::string& error) {
+  auto reader = std::make_unique<TFileMixReader>();
+  if (!reader->Open(path, error)) return nullptr;
+  return reader;
+}
+
+void PosixPlatform::RemoveTempFile(std::string_view path) { unlink(NativePath(path).c_str()); }
 
 }  // namespace kiru
