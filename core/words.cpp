@@ -51,6 +51,7 @@ const std::vector<std::string>& THashNode::Particles() const {
         std::size_t comma = pattern.find(',', start);
         std::string_view slot =
             std::string_view(pattern).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        while (!slot.empty() && static_cast<unsigned char>(slot.front()) <= ' ') slot.remove_prefix(1);
         if (!slot.empty() && slot[0] == '?') slot.remove_prefix(1);
         while (!slot.empty() && static_cast<unsigned char>(slot.front()) <= ' ') slot.remove_prefix(1);
         while (!slot.empty() && static_cast<unsigned char>(slot.back()) <= ' ') slot.remove_suffix(1);

@@ -122,8 +122,8 @@ bool TFileMixReader::OpenAt(int fd, std::uint64_t base, std::string_view display
     error = MixFormatError(displayPath);
     return false;
   }
-  auto count = static_cast<std::uint16_t>(static_cast<unsigned char>(header[5]) |
-                                          static_cast<unsigned char>(header[6]) << 8);
+  auto count =
+      static_cast<std::uint16_t>(static_cast<unsigned char>(header[5]) | static_cast<unsigned char>(header[6]) << 8);
   return ReadDirectory(count, displayPath, error);
 }
 

@@ -93,13 +93,22 @@ std::uint64_t ElfImageEnd(int fd) {
   if (!elf.valid()) return 0;
   bool ok = true;
   bool w = elf.wide();
-  Table programs{elf.Word(w ? 0x20 : 0x1C, ok), elf.Field(w ? 0x38 : 0x2C, 2, ok), elf.Field(w ? 0x36 : 0x2A, 2, ok),
-                 w ? 8u : 4u, w ? 0x20u : 0x10u, 0};
-  Table sections{elf.Word(w ? 0x28 : 0x20, ok), elf.Field(w ? 0x3C : 0x30, 2, ok), elf.Field(w ? 0x3A : 0x2E, 2, ok),
-                 w ? 0x18u : 0x10u, w ? 0x20u : 0x14u, 4};
+  Table programs{elf.Word(w ? 0x20 : 0x1C, ok),
+                 elf.Field(w ? 0x38 : 0x2C, 2, ok),
+                 elf.Field(w ? 0x36 : 0x2A, 2, ok),
+                 w ? 8u : 4u,
+                 w ? 0x20u : 0x10u,
+                 0};
+  Table sections{elf.Word(w ? 0x28 : 0x20, ok),
+                 elf.Field(w ? 0x3C : 0x30, 2, ok),
+                 elf.Field(w ? 0x3A : 0x2E, 2, ok),
+                 w ? 0x18u : 0x10u,
+                 w ? 0x20u : 0x14u,
+                 4};
   std::uint64_t headerSize = elf.Field(w ? 0x34 : 0x28, 2, ok);
   // Past 0xFF00 sections the count lives in the first section's size field.
-  if (ok && sections.count == 0 && sections.offset != 0) sections.count = elf.Word(sections.offset + sections.areaSize, ok);
+  if (ok && sections.count == 0 && sections.offset != 0)
+    sections.count = elf.Word(sections.offset + sections.areaSize, ok);
   if (!ok) return 0;
   std::uint64_t end = std::max({headerSize, TableEnd(elf, programs, false), TableEnd(elf, sections, true)});
   return end == UINT64_MAX ? 0 : end;

@@ -165,7 +165,8 @@ std::string PosixPlatform::ExtractPackedFile(std::string_view name) {
   if (base->resourceArchive->ReadEntry(name, bytes)) made = CreatePrivateTempFile(SjisToUtf8(PackedTempName(upper)));
   if (made.empty() || !WriteNewFile(made, bytes)) {
     if (!made.empty()) unlink(made.c_str());
-    throw EKiru(base->MakeErrorMessage("実行ファイルに梱包されている\""_sj.data() + upper + "\"の展開に失敗しました。"_sj.data()));
+    throw EKiru(base->MakeErrorMessage("実行ファイルに梱包されている\""_sj.data() + upper +
+                                       "\"の展開に失敗しました。"_sj.data()));
   }
   std::string path = Utf8ToSjisLossy(made);
   base->tempFiles.push_back(path);

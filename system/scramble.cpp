@@ -4,16 +4,12 @@
 
 namespace kiru {
 
-namespace {
-constexpr std::uint32_t kSeed = 0x4B52554E;
-}  // namespace
-
 std::string_view DefaultScrambleKey() { return "きるねカギKiru26!"_sj; }
 std::string_view EntryScrambleKey() { return "はこづめ★@#%&+="_sj; }
 std::string_view FileScrambleKey() { return "暗号鍵キルネFileKey-2026/x9Zq"_sj; }
 
 TCipher::TCipher(std::string b) : bytes(std::move(b)) {
-  mt_[0] = kSeed & 0x7FFFFFFFu;
+  mt_[0] = kScrambleSeed & 0x7FFFFFFFu;
   for (std::size_t i = 1; i < mt_.size(); ++i) mt_[i] = (mt_[i - 1] & 0xFFu) * 69069u;
 }
 

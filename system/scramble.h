@@ -10,6 +10,9 @@
 
 namespace kiru {
 
+// The generator's fixed seed.
+constexpr std::uint32_t kScrambleSeed = 0x4B52554E;
+
 // The built-in keys (Shift_JIS). The same key undoes what it did.
 std::string_view DefaultScrambleKey();  // Scramble with an empty key
 std::string_view EntryScrambleKey();    // archive entries whose flag is 1
