@@ -109,7 +109,7 @@ std::uint64_t ElfImageEnd(int fd) {
   // Past 0xFF00 sections the count lives in the first section's size field.
   if (ok && sections.count == 0 && sections.offset != 0)
     sections.count = elf.Word(sections.offset + sections.areaSize, ok);
-  if (!ok) return 0;
+  if (!ok || headerSize > elf.size()) return 0;
   std::uint64_t end = std::max({headerSize, TableEnd(elf, programs, false), TableEnd(elf, sections, true)});
   return end == UINT64_MAX ? 0 : end;
 }

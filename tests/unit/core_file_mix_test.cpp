@@ -305,8 +305,11 @@ TEST(PackedExe, NoArchiveWithoutTheMagicAfterTheImageAndAnErrorWhenItIsDamaged) 
   std::string elf = TinyElf(true, false, false);
   std::string outside = elf;
   PutLE(outside, 64 + 16 + 64 + 0x18, 1 << 20, 8);  // the data section points past the file
+  std::string headerPastTheEnd = elf;
+  PutLE(headerPastTheEnd, 0x34, 60000, 2);
   std::string archive = HandBuilt(1, {{"A", 276, 2, 0}}, "hi");
   const std::pair<const char*, std::string> none[] = {
+      {"header size past the file", headerPastTheEnd + archive},
       {"no archive", elf},
       {"not ELF", "MZ" + std::string(200, '\0') + archive},
       {"archive one byte late", elf + "x" + archive},
