@@ -320,6 +320,9 @@ TEST(PackedExe, NoArchiveWithoutTheMagicAfterTheImageAndAnErrorWhenItIsDamaged) 
     EXPECT_FALSE(FindAppendedMix(dir.Write("exe", bytes), error)) << what;
     EXPECT_EQ(error, "") << what;
   }
+  int fd = OpenRead(dir.Write("exe", headerPastTheEnd));
+  EXPECT_EQ(ElfImageEnd(fd), 0u) << "an image never ends past its file";
+  close(fd);
   std::string error;
   std::string damaged = dir.Write("exe", elf + HandBuilt(3, {{"A", 276, 2, 0}}, "hi"));
   EXPECT_FALSE(FindAppendedMix(damaged, error));
