@@ -7,7 +7,7 @@
 
 #include <oniguruma.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -181,41 +181,71 @@ class Searcher {
 // The replacement with $&, $n, ${n} and \n (n a group number) filled in,
 // and \n \r \t as line feed, carriage return and tab; any other escaped
 // character stands for itself.
-std::string Expand(std::string_view replacement, const Searcher& s) {
-  std::string out;
-  for (std::size_t i = 0; i < replacement.size();) {
-    std::size_t n = CharLen(replacement.data() + i, replacement.data() + replacement.size());
-    char c = replacement[i];
-    char next = i + 1 < replacement.size() ? replacement[i + 1] : '\0';
-    auto group = [&](std::size_t at) {
-      int g = 0;
-      while (at < replacement.size() && replacement[at] >= '0' && replacement[at] <= '9' && g < 100000)
-        g = g * 10 + (replacement[at++] - '0');
-      out += s.GroupText(g);
-      return at;
-    };
-    if (n == 1 && c == '$' && next == '&') {
-      out += s.GroupText(0);
-      i += 2;
-    } else if (n == 1 && c == '$' && next >= '0' && next <= '9') {
-      i = group(i + 1);
-    } else if (n == 1 && c == '$' && next == '{' && replacement.find('}', i) != std::string_view::npos) {
-      std::size_t close = replacement.find('}', i);
-      group(i + 2);
-      i = close + 1;
-    } else if (n == 1 && c == '\\' && next >= '0' && next <= '9') {
-      i = group(i + 1);
-    } else if (n == 1 && c == '\\' && i + 1 < replacement.size()) {
-      std::size_t m = CharLen(replacement.data() + i + 1, replacement.data() + replacement.size());
-      out += next == 'n' ? "\n" : next == 'r' ? "\r" : next == 't' ? "\t" : std::string(replacement.substr(i + 1, m));
-      i += 1 + m;
-    } else {
-      out.append(replacement.substr(i, n));
-      i += n;
+class Expander {
+ public:
+  Expander(std::string_view replacement, const Searcher& s) : r_(replacement), s_(s) {}
+
+  std::string Run() {
+    while (i_ < r_.size()) {
+      std::size_t n = CharLen(r_.data() + i_, r_.data() + r_.size());
+      bool done = n == 1 && ((r_[i_] == '$' && Dollar()) || (r_[i_] == '\\' && Escape()));
+      if (!done) {
+        out_.append(r_.substr(i_, n));
+        i_ += n;
+      }
     }
+    return std::move(out_);
   }
-  return out;
-}
+
+ private:
+  char At(std::size_t k) const { return k < r_.size() ? r_[k] : '\0'; }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+  // The group whose number starts at offset at; returns the offset after it.
+  std::size_t Group(std::size_t at) {
+    int g = 0;
+    for (; IsDigit(At(at)); ++at) g = std::min(g * 10 + (r_[at] - '0'), 1000000);
+    out_ += s_.GroupText(g);
+    return at;
+  }
+
+  bool Dollar() {
+    char next = At(i_ + 1);
+    if (next == '&') {
+      out_ += s_.GroupText(0);
+      i_ += 2;
+    } else if (IsDigit(next)) {
+      i_ = Group(i_ + 1);
+    } else if (next == '{' && IsDigit(At(i_ + 2))) {
+      std::size_t end = i_ + 2;
+      while (IsDigit(At(end))) ++end;
+      if (At(end) != '}') return false;
+      Group(i_ + 2);
+      i_ = end + 1;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  bool Escape() {
+    if (i_ + 1 >= r_.size()) return false;
+    char next = r_[i_ + 1];
+    if (IsDigit(next)) {
+      i_ = Group(i_ + 1);
+      return true;
+    }
+    std::size_t m = CharLen(r_.data() + i_ + 1, r_.data() + r_.size());
+    out_ += next == 'n' ? "\n" : next == 'r' ? "\r" : next == 't' ? "\t" : std::string(r_.substr(i_ + 1, m));
+    i_ += 1 + m;
+    return true;
+  }
+
+  std::string_view r_;
+  const Searcher& s_;
+  std::size_t i_ = 0;
+  std::string out_;
+};
 
 // ------------------------------------------------------------ translation
 
@@ -348,7 +378,7 @@ bool TBRegExp::Substitute(std::string_view expression, std::string& subject) {
     spans_ = s.Spans();
     std::size_t b = s.MatchBegin(), end = s.MatchEnd();
     out.append(subject_, copied, b - copied);
-    out += Expand(e.replacement, s);
+    out += Expander(e.replacement, s).Run();
     copied = end;
     if (!e.Has('g')) break;
     if (end > b) {
