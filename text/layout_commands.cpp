@@ -71,7 +71,7 @@ void CmdWrap(TKiruBase& k, THashNode*) {
   std::int64_t width = ToInt64(k.PopNumber());
   std::string text = k.PopEvaluated().s;
   if (width <= 0) return k.SetSoreText(std::move(text));
-  const THashNode* tab = k.words.FindExact("タブ文字の個数"_sj);
+  const THashNode* tab = k.tabCount;
   const THashNode* forbidden = k.words.FindExact("禁則処理の行頭禁止文字"_sj);
   Wrapper w{text,  forbidden ? std::string_view(forbidden->value) : std::string_view(),
             width, tab ? ToInt64(tab->Number()) : 8,
