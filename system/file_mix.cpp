@@ -206,12 +206,12 @@ bool TFileMixReader::CopyMixFile(std::string_view path) const {
 
 // ------------------------------------------------------------------ writer
 
-TMixWriteResult TFileMixWriter::WriteMix(std::string_view path) const {
+TMixWriteResult TFileMixWriter::WriteMix(const std::string& nativePath) const {
   using R = TMixWriteResult;
   if (FileList.size() > kMixMaxEntries) return {R::kTooManyEntries, {}};
   std::string head(kMixHeaderSize + kMixRecordSize * FileList.size(), '\0');
-  TReplacingFile file(NativePath(path));
-  if (!file.Open() || !file.Write(head)) return {R::kBadDestination, std::string(path)};
+  TReplacingFile file(nativePath);
+  if (!file.Open() || !file.Write(head)) return {R::kBadDestination, {}};
   std::uint64_t end = head.size();
   for (std::size_t i = 0; i < FileList.size(); ++i) {
     MixLine line = SplitLine(FileList[i]);
@@ -220,13 +220,13 @@ TMixWriteResult TFileMixWriter::WriteMix(std::string_view path) const {
     if (name.size() > kMixNameMax || flag < 0 || flag > 255) return {R::kBadEntry, std::string(line.name)};
     std::string bytes;
     if (!ReadWholeFile(NativePathForReading(line.source), bytes)) return {R::kBadSource, std::string(line.source)};
-    if (end + bytes.size() > 0xFFFFFFFFu) return {R::kTooLarge, std::string(path)};
+    if (end + bytes.size() > 0xFFFFFFFFu) return {R::kTooLarge, {}};
     if (flag == 1) {
       TCipher cipher(std::move(bytes));
       cipher.Scramble(EntryScrambleKey());
       bytes = std::move(cipher.bytes);
     }
-    if (!file.Write(bytes)) return {R::kBadDestination, std::string(path)};
+    if (!file.Write(bytes)) return {R::kBadDestination, {}};
     char* rec = head.data() + kMixHeaderSize + kMixRecordSize * i;
     name.copy(rec, name.size());
     PutU32(rec + kMixNameField, static_cast<std::uint32_t>(end));
@@ -239,7 +239,7 @@ TMixWriteResult TFileMixWriter::WriteMix(std::string_view path) const {
   head[5] = static_cast<char>(FileList.size() & 0xFF);
   head[6] = static_cast<char>(FileList.size() >> 8);
   PutU32(head.data() + 7, static_cast<std::uint32_t>(end));
-  if (!file.WriteAt(head, 0) || !file.Commit()) return {R::kBadDestination, std::string(path)};
+  if (!file.WriteAt(head, 0) || !file.Commit()) return {R::kBadDestination, {}};
   return {};
 }
 

@@ -64,7 +64,7 @@ class TFileMixReader : public IPackedArchive {
   std::unordered_map<std::string, TFileMixEntry> index_;
 };
 
-// What went wrong in WriteMix, and the file or entry it concerns.
+// What went wrong in WriteMix, and the source file or entry it concerns.
 struct TMixWriteResult {
   enum Kind { kOk, kTooManyEntries, kBadSource, kBadEntry, kBadDestination, kTooLarge };
   Kind kind = kOk;
@@ -76,9 +76,9 @@ class TFileMixWriter {
  public:
   // One line per entry: source path "=" entry name "=" flag.
   std::vector<std::string> FileList;
-  // Writes the archive to a new file beside path and renames it into place;
-  // on failure the file at path is left as it was.
-  TMixWriteResult WriteMix(std::string_view path) const;
+  // Writes the archive to a new file beside nativePath (UTF-8) and renames
+  // it into place; on failure the file there is left as it was.
+  TMixWriteResult WriteMix(const std::string& nativePath) const;
 };
 
 }  // namespace kiru

@@ -82,9 +82,9 @@ void CmdMix(TKiruBase& k, THashNode*) {
   std::string list(Trim(k.PopEvaluated().s));
   TFileMixWriter writer;
   writer.FileList = MixFileList(list);
-  TMixWriteResult r = writer.WriteMix(destination);
+  TMixWriteResult r = writer.WriteMix(NativePath(destination));
   if (r.kind == TMixWriteResult::kTooManyEntries) k.Raise("Range check error");
-  if (!r.ok()) k.Raise(kReadWriteFailed, {r.subject});
+  if (!r.ok()) k.Raise(kReadWriteFailed, {r.subject.empty() ? destination : r.subject});
 }
 
 void CmdMixExtract(TKiruBase& k, THashNode*) {

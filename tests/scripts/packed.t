@@ -117,3 +117,11 @@ x
 中身
 --- out
 中身
+=== mix_reports_an_unwritable_destination
+「one.txt」を「no/such/a.zuzo」へ、ファイル合成
+--- file one.txt
+x
+--- err
+[エラー] t.krn(1行目): ファイル"no/such/a.zuzo"の、読み込みか書き込みに、失敗しました。
+--- exit
+1
