@@ -7,6 +7,7 @@
 #include "text/layout_commands.h"
 #include "text/regex_commands.h"
 #include "text/string_commands.h"
+#include "text/table_commands.h"
 
 namespace kiru {
 
@@ -21,6 +22,7 @@ void RegisterLibraries() {
   TKiruBase::AddLibrary(LayoutLibrary());
   TKiruBase::AddLibrary(RegexLibrary());
   TKiruBase::AddLibrary(FileMixLibrary());
+  TKiruBase::AddLibrary(TableLibrary());
   TKiruBase::AddLibrary(CoreVariableLibrary());
   TKiruBase::AddLibrary(StartupLibrary());
 }

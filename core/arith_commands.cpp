@@ -398,4 +398,6 @@ const TRow kArithRows[] = {
 
 std::span<const TRow> ArithLibrary() { return kArithRows; }
 
+std::uint32_t NextRandom(TKiruBase& k) { return NextSeed(k); }
+
 }  // namespace kiru

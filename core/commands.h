@@ -2,6 +2,7 @@
 // commands of the core.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "kiru_base.h"
@@ -10,5 +11,8 @@ namespace kiru {
 
 std::span<const TRow> WordLibrary();
 std::span<const TRow> ArithLibrary();
+
+// The next state of the random generator that 乱数 draws from.
+std::uint32_t NextRandom(TKiruBase& k);
 
 }  // namespace kiru

@@ -295,7 +295,7 @@ Val TKiruBase::EvaluateTerm(Cur& c) {
           v.s = n->value;
           v.tag = n->tag;
           v.hasNum = n->CachedNumber(v.num);
-          if (c.ch() == '#' && !c.atEnd()) v = TableAccess(n, c);
+          if (c.ch() == '#' && !c.atEnd()) v = TableAccess(n->name, c);
           break;
         case kObject:
           v.s = host.PartDefaultValue(n->name);
@@ -365,10 +365,43 @@ Val TKiruBase::ItemAccess(THashNode* x, Cur& c) {
   Raise("オブジェクト\"%s\"から、直接値を得ることは出来ません。"_sj, {x->name});
 }
 
-Val TKiruBase::TableAccess(const THashNode* var, Cur& c) {
-  (void)var;
-  (void)c;
-  Raise("\"%s\"は、文法が正しくないため、実行できません。"_sj, {"#"});
+// A row or column index after "#": a group evaluated as an expression, a
+// number, or a word evaluated on its own (so that in t#i#j the "#j" is not
+// taken as a table access of i); read as an integer (-1 when it is no number).
+int TKiruBase::TableIndex(Cur& c) {
+  Val v;
+  if (c.ch() == '(' && !c.atEnd()) {
+    std::string_view g = ReadGroup(c);
+    Cur gc = CurOf(g);
+    v = EvaluateExpression(gc);
+  } else if (c.ch() == '-' || c.ch() == '+' || c.ch() == '$' || IsDigit(c.ch())) {
+    v.s = ReadNumberText(c);
+  } else {
+    v = EvaluateWord(ReadWord(c));
+  }
+  Num n;
+  return ReadStrictDecimal(v.s, n) ? ToInt(n) : -1;
+}
+
+// The indices may run code that changes or removes the variable: it is
+// looked up by name after them.
+Val TKiruBase::TableAccess(const std::string& name, Cur& c) {
+  if (!tableItems) Raise("\"%s\"は、文法が正しくないため、実行できません。"_sj, {"#"});
+  ++c.p;
+  int row = TableIndex(c), column = -1;
+  Cur probe = c;
+  SkipBlanks(probe);
+  bool hasColumn = probe.ch() == '#' && !probe.atEnd();
+  if (hasColumn) {
+    c.p = probe.p + 1;
+    column = TableIndex(c);
+  }
+  const THashNode* table = words.FindExact(name);
+  Val v;
+  bool isTable = table && table->kind == kVariable;
+  v.s = tableItems->read(isTable ? std::string_view(table->value) : std::string_view(), row, column, hasColumn);
+  v.tag = kTagS;
+  return v;
 }
 
 // ------------------------------------------------------- operator evaluator
@@ -681,6 +714,8 @@ void TKiruBase::ReadArgumentList(std::string_view inner) {
         if (!c.atEnd() && !IsWordDelimiter(c.ch())) pushed += ReadWord(c);
         stack.Push(std::move(pushed));
       }
+    } else if (ch == '#' && !word.empty()) {
+      stack.Push(Quote(TableAccess(word, c).s));
     } else if (IsOperatorChar(ch)) {
       std::string left = word.empty() ? stack.Pop() : word;
       if (ch == '&' && c.at(1) != '&') {

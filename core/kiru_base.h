@@ -46,6 +46,23 @@ struct Val {
 // Wraps a value as a back-quote literal, doubling back quotes inside.
 std::string Quote(std::string_view value);
 
+// Table items (name#row or name#row#column) are read and written by the
+// table engine of the text library, which installs these functions when its
+// commands are registered; until then "#" is a grammar error.
+struct TTableItems {
+  // The item of a table text: the cell, or without a column the row (its
+  // only cell, or the row as a CSV line).
+  std::string (*read)(std::string_view table, int row, int column, bool hasColumn);
+  // The table text after the row or cell was set to value.
+  std::string (*write)(TKiruBase& k, std::string_view table, int row, int column, bool hasColumn,
+                       std::string_view value);
+};
+
+// State a command family keeps for one interpreter (the table search).
+struct TLibraryState {
+  virtual ~TLibraryState() = default;
+};
+
 class TKiruBase {
  public:
   TKiruBase(IHost& host, IPlatform& platform);
@@ -118,6 +135,8 @@ class TKiruBase {
 
   // ---- registry (registry.cpp)
   static void AddLibrary(std::span<const TRow> rows);
+  static inline const TTableItems* tableItems = nullptr;
+  std::unique_ptr<TLibraryState> tableSearch;  // created by the table commands
   THashNode* RegisterCommand(std::string_view name, std::string_view pattern, int number);
   THashNode* RegisterVariable(std::string_view name, std::string_view value, std::string_view description,
                               bool readOnly);
@@ -208,11 +227,14 @@ class TKiruBase {
   void ItemAssign(Cur& c, const std::string& target);
   void QuestionForm(Cur& c);
   void TableWord(Cur& c);
+  std::string TableIndexText(Cur& c);
   void NumberWord(Cur& c);
   void StatementLiteral(Cur& c);
   void ReadArgumentList(std::string_view inner);
   Val ItemAccess(THashNode* x, Cur& c);
-  Val TableAccess(const THashNode* var, Cur& c);
+  Val TableAccess(const std::string& name, Cur& c);
+  int TableIndex(Cur& c);
+  bool AssignTableItem(const std::string& target, Val& v);
   Val ParseExpression(Cur& c, struct Token& t, const Val* left);
   void CompileNumeric(Cur c, bool afterOperand, struct NumericExpr& out);
   const struct NumericExpr* NumericAt(const Cur& c, bool afterOperand);

@@ -325,6 +325,7 @@ void TKiruBase::Step(Cur& c) {
       ++c.p;
       QuestionForm(c);
       return;
+    case '#': TableWord(c); return;
     default: break;
   }
   if (IsDigit(ch)) {
@@ -371,6 +372,69 @@ void TKiruBase::NumberWord(Cur& c) {
   const char* after = c.p;
   if (!c.atEnd() && ch != '\r' && ch != '\n' && ch != ',' && ch != ';' && ch != '\xA4') t += ReadWord(c);
   WordHandling(c, std::move(t), false, after);
+}
+
+namespace {
+
+bool IsHiragana(std::string_view ch) {
+  return ch.size() == 2 && static_cast<unsigned char>(ch[0]) == 0x82 && static_cast<unsigned char>(ch[1]) >= 0x9F &&
+         static_cast<unsigned char>(ch[1]) <= 0xF1;
+}
+
+// The length of word without its trailing run of hiragana (its particle).
+std::size_t WithoutParticle(std::string_view word) {
+  std::size_t end = word.size();
+  while (end > 0) {
+    std::size_t k = LastCharOffset(word.substr(0, end));
+    if (!IsHiragana(word.substr(k, end - k))) break;
+    end = k;
+  }
+  return end;
+}
+
+}  // namespace
+
+// An index of a table word after "#": a group (kept with its parentheses,
+// evaluated when the word is) or a word. A particle that follows the index
+// (は, を, に ...) is left in the text: a number ends at its last digit, and
+// a name that is no word ends before its trailing hiragana.
+std::string TKiruBase::TableIndexText(Cur& c) {
+  if (c.ch() == '(' && !c.atEnd()) {
+    std::string_view g = ReadGroup(c);
+    return "(" + std::string(g) + ")";
+  }
+  if ((c.ch() == '-' || c.ch() == '+') && (IsDigit(c.at(1)) || c.at(1) == '$')) return ReadNumberText(c);
+  std::string_view w = ReadWord(c);
+  std::size_t keep = w.size();
+  if (!w.empty() && (IsDigit(w[0]) || w[0] == '$')) {
+    Cur n{w.data(), w.data() + w.size()};
+    ReadNumberText(n);
+    keep = static_cast<std::size_t>(n.p - w.data());
+  } else if (!words.FindExact(w)) {
+    keep = WithoutParticle(w);
+  }
+  c.p = w.data() + keep;
+  return std::string(w.substr(0, keep));
+}
+
+// name#row or name#row#column: the name is the word before "#"; the column
+// is evaluated now, the row when the word is.
+void TKiruBase::TableWord(Cur& c) {
+  if (stack.Empty()) Raise(kBadGrammar, {"#"});
+  std::string name = stack.Pop();
+  if (!words.FindExact(name)) words.Add(MakeVariable(name, false, -1, std::string()));
+  ++c.p;
+  std::string word = name + "#" + TableIndexText(c);
+  SkipBlanks(c);
+  if (c.ch() == '#' && !c.atEnd()) {
+    ++c.p;
+    std::string column = TableIndexText(c);
+    word += "#";
+    word += EvaluateWord(column).s;
+  }
+  const char* after = c.p;
+  if (!c.atEnd() && !IsWordDelimiter(c.ch())) word += ReadWord(c);
+  WordHandling(c, std::move(word), false, after);
 }
 
 namespace {
@@ -602,8 +666,13 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
   std::string_view rest = ReadRestOfStatement(c);
   if (AppendInPlace(target, rest)) return;
   Val v = EvaluateWord(rest);
-  THashNode* n = words.FindExact(target);
-  if (!n) n = CreateVariable(target, std::string(), v.tag);
+  std::string_view name = target;
+  if (std::size_t hash = target.find('#'); hash != std::string::npos && tableItems) {
+    name = name.substr(0, hash);
+    if (!AssignTableItem(target, v)) return;
+  }
+  THashNode* n = words.FindExact(name);
+  if (!n) n = CreateVariable(name, std::string(), v.tag);
   switch (n->kind) {
     case kCommand: {
       if (target != "作業フォルダ"_sj)
@@ -639,6 +708,37 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
       return;
     default: Raise("\"%s\"は、文法が正しくないため、実行できません。代入出来ません。"_sj, {target});
   }
+}
+
+// target is name#row or name#row#column: v becomes the table with that row
+// or cell set. False when an index is negative (nothing changes).
+bool TKiruBase::AssignTableItem(const std::string& target, Val& v) {
+  std::size_t hash = target.find('#');
+  std::string_view indices = std::string_view(target).substr(hash + 1);
+  std::size_t second = indices.find('#');
+  // A group may hold "#" itself: the column is after the group.
+  if (!indices.empty() && indices[0] == '(') {
+    Cur g = CurOf(indices);
+    ReadGroup(g);
+    second = g.atEnd() || *g.p != '#' ? std::string_view::npos : static_cast<std::size_t>(g.p - indices.data());
+  }
+  std::string rowText(indices.substr(0, second));
+  if (EndsWithChars(rowText, "は"_sj)) rowText.resize(rowText.size() - "は"_sj.size());
+  auto index = [this](std::string_view text) {
+    Num n;
+    return ReadStrictDecimal(EvaluateWord(text).s, n) ? ToInt(n) : -1;
+  };
+  int row = index(rowText);
+  bool hasColumn = second != std::string_view::npos;
+  int column = hasColumn ? index(indices.substr(second + 1)) : -1;
+  if (row < 0 || (hasColumn && column < 0)) return false;
+  const THashNode* table = words.FindExact(target.substr(0, hash));
+  bool isTable = table && table->kind == kVariable;
+  v.s = tableItems->write(*this, isTable ? std::string_view(table->value) : std::string_view(), row, column, hasColumn,
+                          v.s);
+  v.tag = kTagS;
+  v.hasNum = false;
+  return true;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "text/layout_commands.h"
 #include "text/regex_commands.h"
 #include "text/string_commands.h"
+#include "text/table_commands.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void RegisterInProcessFamilies() {
   TKiruBase::AddLibrary(kiru::DateLibrary());
   TKiruBase::AddLibrary(kiru::LayoutLibrary());
   TKiruBase::AddLibrary(kiru::RegexLibrary());
+  TKiruBase::AddLibrary(kiru::TableLibrary());
   TKiruBase::AddLibrary(kiru::CoreVariableLibrary());
   TKiruBase::AddLibrary(kiru::StartupLibrary());
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/sjtext.h"
+#include "text/csv_db.h"
 #include "text/text_helpers.h"
 
 namespace kiru {
@@ -144,23 +145,6 @@ void CmdDropLeft(TKiruBase& k, THashNode*) {
 }
 
 // ------------------------------------------------------------ splitting
-
-// A cell as the table writer writes it: enclosed in double quotes, inner
-// quotes doubled, when it holds a quote, a comma, "ID", CR or LF.
-void AppendCsvCell(std::string& out, std::string_view cell) {
-  if (FindAligned(cell, "\"") != std::string::npos) {
-    out += '"';
-    out += ReplaceText(cell, "\"", "\"\"", true);
-    out += '"';
-    return;
-  }
-  bool quote = false;
-  for (std::string_view special : {",", "ID", "\r", "\n"})
-    quote = quote || FindAligned(cell, special) != std::string::npos;
-  if (quote) out += '"';
-  out += cell;
-  if (quote) out += '"';
-}
 
 // Each segment becomes a row of a one-column table. An empty delimiter
 // would match everywhere without advancing: the text is one segment then.
