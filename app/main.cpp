@@ -1,18 +1,18 @@
-// The program's entry: the application, the main window and the dialogs,
+// The program's entry: the host (console, or the windows of the Qt module),
 // the start of the run, and the event loop.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/console_host.h"
+#include "app/qt_loader.h"
 #include "core/kiru_base.h"
-#include "host/kiru_host.h"
 #include "system/encoding.h"
 #include "system/posix_platform.h"
 
@@ -47,21 +47,6 @@ std::size_t StackBudget() {
   return limit > 2 * margin ? limit - margin : limit / 2;
 }
 
-// Qt wants a private runtime folder; without a session one is made here.
-void EnsureRuntimeFolder() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (dir && *dir) return;
-  std::string path = "/tmp/kirune-runtime-" + std::to_string(getuid());
-  mkdir(path.c_str(), 0700);
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
-    char tmpl[] = "/tmp/kirune-runtime-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    path = tmpl;
-  }
-  setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,38 +65,43 @@ int main(int argc, char** argv) {
     console = true;
     std::fputs("画面がないため、コンソールモードで実行します。\n", stderr);
   }
-  if (console) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  EnsureRuntimeFolder();
   int qargc = static_cast<int>(rest.size());
   rest.push_back(nullptr);
-  // The console mode creates the application only when a window is needed.
-  std::unique_ptr<QApplication> app;
-  if (!console) app = std::make_unique<QApplication>(qargc, rest.data());
+  // The console mode loads Qt only when a window is needed.
+  std::unique_ptr<IAppHost> host;
+  if (console) {
+    host = std::make_unique<TConsoleHost>();
+  } else {
+    std::string error;
+    host = LoadQtHost(false, qargc, rest.data(), error);
+    if (!host) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+  }
 
   RegisterLibraries();
-  TKiruHost host(console);
   PosixPlatform platform;
-  TKiruBase base(host, platform);
+  TKiruBase base(*host, platform);
   base.stackBudget = StackBudget();
-  host.Attach(base);
+  host->Attach(base);
 
   std::vector<std::string> args;
   for (int i = 0; i < qargc; ++i) args.push_back(Utf8ToSjisLossy(rest[static_cast<std::size_t>(i)]));
   try {
     base.StartUp(std::move(args), Utf8ToSjisLossy(ExecutablePath(argv[0])));
   } catch (const EKiru& e) {
-    host.ShowPlainMessage(e.Message(), {});
+    host->ShowPlainMessage(e.Message(), {});
     return 1;
   }
   base.StartRun();
-  if (console && !host.QuitRequested() && !host.HasEventSources()) {
+  if (console && !host->QuitRequested() && !host->HasEventSources()) {
     // Nothing is left that could deliver an event: the run's end closes
     // the (invisible) main window, which runs the exit handler, unless the
     // program asked for the close already and its handler refused it.
-    if (!host.CloseAttempted()) host.CloseMainWindow();
+    if (!host->CloseAttempted()) host->CloseMainWindow();
     return base.exitCode;
   }
-  if (host.QuitRequested() || console) return base.exitCode;
-  app->exec();
+  if (!host->QuitRequested() && !console) host->Exec();
   return base.exitCode;
 }

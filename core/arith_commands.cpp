@@ -56,7 +56,7 @@ Operand PopOperand(TKiruBase& k) {
   if (!o.node) {
     o.value = k.EvaluateWord(w);
   } else {
-    o.value.s = o.node->value;
+    o.value.s = o.node->Value();
     o.value.tag = o.node->tag;
   }
   return o;

@@ -134,7 +134,7 @@ bool TKiruBase::QueryClose() {
       scriptPath = savedPath;
     }
   }
-  if (cannotExit && cannotExit->value == "1") {
+  if (cannotExit && cannotExit->Value() == "1") {
     if (ran) pos = saved;
     return false;
   }

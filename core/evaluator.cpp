@@ -270,29 +270,29 @@ Val TKiruBase::EvaluateTerm(Cur& c) {
       switch (n->kind) {
         case kCommand:
         case 1: {
-          std::string savedValue = sore->value;
+          std::string savedValue = sore->Value();
           Tag savedTag = sore->tag;
           Dispatch(n);
-          v.s = sore->value;
+          v.s = sore->Value();
           v.tag = sore->tag;
           sore->Set(std::move(savedValue), savedTag);
           break;
         }
         case kLabel: {
-          std::string savedValue = sore->value;
+          std::string savedValue = sore->Value();
           Tag savedTag = sore->tag;
           sore->Set(std::string(), sore->tag);
           std::string savedPath = scriptPath;
           scriptPath = *n->tag;
           RunNested(n->target);
           scriptPath = std::move(savedPath);
-          v.s = sore->value;
+          v.s = sore->Value();
           v.tag = sore->tag;
           sore->Set(std::move(savedValue), savedTag);
           break;
         }
         case kVariable:
-          v.s = n->value;
+          v.s = n->Value();
           v.tag = n->tag;
           v.hasNum = n->CachedNumber(v.num);
           if (c.ch() == '#' && !c.atEnd()) v = TableAccess(n->name, c);
@@ -322,16 +322,16 @@ Val TKiruBase::ItemAccess(THashNode* x, Cur& c) {
   for (int hops = 0; hops < 64; ++hops) {
     switch (x->kind) {
       case kVariable: {
-        THashNode* other = x->value.empty() ? nullptr : words.FindExact(x->value);
+        THashNode* other = x->Value().empty() ? nullptr : words.FindExact(x->Value());
         if (other && other->kind != kVariable) {
           x = other;
           continue;
         }
         std::string key = item;
-        if (THashNode* k = words.FindExact(item); k && k->kind == kVariable) key = k->value;
+        if (THashNode* k = words.FindExact(item); k && k->kind == kVariable) key = k->Value();
         Val v;
         v.tag = lastTag;
-        ForEachLine(x->value, [&](std::string_view line) {
+        ForEachLine(x->Value(), [&](std::string_view line) {
           std::size_t eq = line.find('=');
           if (eq != std::string_view::npos && Trim(line.substr(0, eq)) == key && v.s.empty()) v.s = line.substr(eq + 1);
         });
@@ -351,7 +351,7 @@ Val TKiruBase::ItemAccess(THashNode* x, Cur& c) {
         if (!it) it = x->dict->FindExact(EvaluateWord(item).s);
         Val v;
         if (it) {
-          v.s = it->value;
+          v.s = it->Value();
           v.tag = it->tag->empty() ? kTagEmpty : Intern(LastChar(*it->tag));
         } else {
           v.tag = kTagS;
@@ -762,7 +762,7 @@ bool TKiruBase::Call(std::string_view name, Cur& c, bool push, Val* out) {
   std::string_view inner = ReadGroup(c);
   std::size_t base = stack.Count();
   if (!inner.empty()) ReadArgumentList(inner);
-  std::string savedValue = sore->value;
+  std::string savedValue = sore->Value();
   Tag savedTag = sore->tag;
   if (n->kind == kLabel) {
     Cur savedPos = pos;
@@ -791,7 +791,7 @@ bool TKiruBase::Call(std::string_view name, Cur& c, bool push, Val* out) {
   }
   positional = false;
   Val v;
-  v.s = sore->value;
+  v.s = sore->TakeValue();
   v.tag = sore->tag;
   lastTag = v.tag;
   sore->Set(std::move(savedValue), savedTag);

@@ -1,6 +1,7 @@
 // The executor: preparing and starting a run, the run loop with its two
 // runaway guards, the run-control stack's block ends, dispatch by command
 // number, label calls, nested runs and event entry.
+#include <algorithm>
 #include <chrono>
 
 #include "kiru_base.h"
@@ -340,12 +341,14 @@ void TKiruBase::Dispatch(THashNode* command) {
 void TKiruBase::CallLabel(THashNode* label) {
   if (!label->pattern.empty()) {
     Bind(label);
-    std::size_t n = 0;
-    for (char ch : label->pattern)
-      if (ch == '?') ++n;
-    if (n > stack.Count()) n = stack.Count();
-    std::vector<std::string> args(stack.Items().end() - static_cast<std::ptrdiff_t>(n), stack.Items().end());
-    stack.Items().resize(stack.Count() - n);
+    std::size_t n = static_cast<std::size_t>(std::count(label->pattern.begin(), label->pattern.end(), '?'));
+    n = std::min(n, stack.Count());
+    // The words leave the stack before they are evaluated: evaluating one
+    // may run a call that uses the stack.
+    auto& items = stack.Items();
+    std::vector<std::string> args(std::make_move_iterator(items.end() - static_cast<std::ptrdiff_t>(n)),
+                                  std::make_move_iterator(items.end()));
+    items.resize(items.size() - n);
     for (auto& a : args) funcArgs.Push(EvaluateWord(a).s);
   } else {
     positional = false;

@@ -265,7 +265,7 @@ void CmdIterate(TKiruBase& k, THashNode*) {
     if (n->kind == kDictionary)
       list = n->dict ? n->dict->Keys() : std::string();
     else if (n->kind == kVariable)
-      list = n->value;
+      list = n->Value();
     else
       list = k.EvaluateWord(word).s;
   } else {

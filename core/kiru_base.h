@@ -142,6 +142,7 @@ class TKiruBase {
                               bool readOnly);
   void RegisterAll();
   void Bind(THashNode* command);
+  bool TakeArgumentsInPlace(const std::vector<std::string>& parts, bool byPosition);
 
   // Taking arguments inside a command implementation.
   Val PopEvaluated();

@@ -648,7 +648,7 @@ bool TKiruBase::AppendInPlace(const std::string& target, std::string_view rest) 
     ++c.p;
   }
   Val piece = EvaluateWord(tail);
-  n->value += piece.s;
+  n->MutableValue() += piece.s;
   n->tag = kTagS;
   n->SetKnownNumberInvalid();
   lastTag = kTagS;
@@ -704,7 +704,7 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
       }
       n->kind = kVariable;
       n->dict.reset();
-      n->value = std::move(v.s);
+      n->Set(std::move(v.s), n->tag);
       return;
     default: Raise("\"%s\"は、文法が正しくないため、実行できません。代入出来ません。"_sj, {target});
   }
@@ -789,8 +789,8 @@ void TKiruBase::ItemAssign(Cur& c, const std::string& target) {
       x = words.Add(std::move(d));
     }
   }
-  if (x->kind == kVariable && !x->value.empty()) {
-    if (THashNode* other = words.FindExact(x->value); other && other != x) x = other;
+  if (x->kind == kVariable && !x->Value().empty()) {
+    if (THashNode* other = words.FindExact(x->Value()); other && other != x) x = other;
   }
   std::string_view valueText = Trim(ReadRestOfStatement(c));
   switch (x->kind) {
@@ -798,7 +798,7 @@ void TKiruBase::ItemAssign(Cur& c, const std::string& target) {
       if (x->readOnly) Raise("\"%s\"は、読取専用です。"_sj, {x->name});
       std::string key = EvaluateWord(target).s;
       std::string value = EvaluateWord(valueText).s;
-      x->Set(SetLineValue(x->value, key, value), x->tag);
+      x->Set(SetLineValue(x->Value(), key, value), x->tag);
       return;
     }
     case kObject: host.WritePartProperty(x->name, target, valueText); return;

@@ -112,6 +112,27 @@ std::size_t MatchParticle(std::string_view word, std::string_view particle) {
 
 }  // namespace
 
+// The usual case: the top words of the stack carry the command's particles
+// in its order, so each slot keeps its word and only loses the particle.
+bool TKiruBase::TakeArgumentsInPlace(const std::vector<std::string>& parts, bool byPosition) {
+  constexpr std::size_t kMaxSlots = 8;
+  std::size_t slots = parts.size();
+  auto& items = stack.Items();
+  if (slots > kMaxSlots || items.size() < slots) return false;
+  std::size_t base = items.size() - slots;
+  std::size_t lens[kMaxSlots];
+  for (std::size_t k = 0; k < slots; ++k) {
+    std::size_t m = MatchParticle(items[base + k], parts[k]);
+    if (m == std::string_view::npos) {
+      if (!byPosition) return false;
+      m = 0;
+    }
+    lens[k] = m;
+  }
+  for (std::size_t k = 0; k < slots; ++k) items[base + k].resize(items[base + k].size() - lens[k]);
+  return true;
+}
+
 void TKiruBase::Bind(THashNode* command) {
   bool byPosition = positional;
   positional = false;
@@ -131,8 +152,12 @@ void TKiruBase::Bind(THashNode* command) {
     msg += "\"の形式で指定してください。引数が少ないです。"_sj;
     Raise(msg);
   }
-  std::vector<std::string> taken(slots);
   auto& items = stack.Items();
+  if (TakeArgumentsInPlace(parts, byPosition)) {
+    if (stack.Count() > 5000) Raise("スタックが一杯になりました。ラベルなどに再帰呼び出しがないか確認！"_sj);
+    return;
+  }
+  std::vector<std::string> taken(slots);
   for (std::size_t k = slots; k-- > 0;) {
     std::size_t found = std::string::npos, len = 0;
     if (byPosition) {

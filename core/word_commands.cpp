@@ -57,21 +57,21 @@ void CmdAsNumber(TKiruBase& k, THashNode*) {
   THashNode* n = PopTypedWord(k, "0");
   DropDictionary(n);
   n->kind = kVariable;
-  n->Set(n->value.empty() ? std::string("0") : std::move(n->value), kTagE);
+  n->Set(n->Value().empty() ? std::string("0") : n->TakeValue(), kTagE);
 }
 
 void CmdAsText(TKiruBase& k, THashNode*) {
   THashNode* n = PopTypedWord(k, {});
   DropDictionary(n);
   n->kind = kVariable;
-  n->Set(std::move(n->value), kTagS);
+  n->Set(n->TakeValue(), kTagS);
 }
 
 void CmdAsDictionary(TKiruBase& k, THashNode*) {
   THashNode* n = PopTypedWord(k, {});
   if (n->kind == kVariable) {
     auto items = std::make_shared<THash>();
-    items->LoadLines(n->value);
+    items->LoadLines(n->Value());
     n->dict = std::move(items);
   } else if (n->kind == kDictionary) {
     n->Set(std::string(), n->tag);
@@ -80,7 +80,7 @@ void CmdAsDictionary(TKiruBase& k, THashNode*) {
     k.Raise(msg + std::string("変更できません！"_sj));
   }
   n->kind = kDictionary;
-  n->Set(std::move(n->value), kTagHS);
+  n->Set(n->TakeValue(), kTagHS);
 }
 
 // A read-only target would let a script overwrite a built-in command or a
@@ -204,7 +204,7 @@ void CmdListKeys(TKiruBase& k, THashNode*) {
     if (n->dict)
       for (THashNode* item : n->dict->ToArray()) out += item->name + "\r\n";
   } else {
-    ForEachLine(n->value, [&](std::string_view line) {
+    ForEachLine(n->Value(), [&](std::string_view line) {
       std::size_t eq = line.find('=');
       std::string_view key = Trim(line.substr(0, eq));
       if (key.empty() && eq == std::string_view::npos) return;
@@ -219,7 +219,7 @@ void CmdStore(TKiruBase& k, THashNode*) {
   std::string name = k.PopWritten();
   THashNode* n = k.words.FindExact(name);
   if (!n) n = k.CreateVariable(name, std::string(), kTagEmpty);
-  if (n != k.sore) n->Set(k.sore->value, k.sore->tag);
+  if (n != k.sore) n->Set(k.sore->Value(), k.sore->tag);
 }
 
 const TRow kWordRows[] = {

@@ -13,23 +13,34 @@ std::size_t SvHash::operator()(std::string_view s) const noexcept {
 
 Num THashNode::Number() const {
   if (!numValid_) {
-    num_ = ReadNumber(value);
+    num_ = ReadNumber(value_);
     numValid_ = true;
   }
   return num_;
 }
 
 void THashNode::SetNumber(Num n) {
-  value.clear();
-  AppendNumber(value, n);
   tag = kTagE;
   num_ = n;
-  numValid_ = WritesExactly(n);
+  // A number whose text reads back as itself is written out on demand;
+  // any other keeps the reading of its written text, as if set as text.
+  textStale_ = numValid_ = WritesExactly(n);
+  if (!textStale_) {
+    value_.clear();
+    AppendNumber(value_, n);
+  }
+}
+
+void THashNode::WriteNumberText() const {
+  value_.clear();
+  AppendNumber(value_, num_);
+  textStale_ = false;
 }
 
 void THashNode::CopyAttributes(const THashNode& from) {
   pattern = from.pattern;
-  value = from.value;
+  value_ = from.Value();
+  textStale_ = false;
   tag = from.tag;
   kind = from.kind;
   number = from.number;
@@ -69,7 +80,7 @@ std::unique_ptr<THashNode> MakeVariable(std::string_view name, bool readOnly, in
   n->name = std::string(name);
   n->readOnly = readOnly;
   n->number = level;
-  n->value = std::move(value);
+  n->Set(std::move(value), n->tag);
   n->kind = kVariable;
   return n;
 }
@@ -254,7 +265,7 @@ std::string THash::Lines() const {
     for (THashNode* n = head_[b]; n; n = n->next_) {
       out += n->name;
       out += '=';
-      out += n->value;
+      out += n->Value();
       out += "\r\n";
     }
   return TrimCrLf(std::move(out));
@@ -284,7 +295,7 @@ void THash::LoadLines(std::string_view text) {
 
 std::string THash::ValueOf(std::string_view name) const {
   THashNode* n = FindExact(name);
-  return n ? n->value : std::string();
+  return n ? n->Value() : std::string();
 }
 
 }  // namespace kiru

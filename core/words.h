@@ -44,7 +44,6 @@ class THash;
 struct THashNode {
   std::string name;
   std::string pattern;
-  std::string value;
   Tag tag = kTagEmpty;
   std::uint8_t kind = kVariable;
   std::int32_t number = 0;
@@ -52,7 +51,25 @@ struct THashNode {
   std::shared_ptr<THash> dict;  // dictionary: its items
   bool readOnly = false;
 
-  // The numeric reading of value, kept while value is unchanged.
+  // The value as text. A number set by SetNumber is written out only when
+  // its text is first needed: loops that only count never format it.
+  const std::string& Value() const {
+    if (textStale_) WriteNumberText();
+    return value_;
+  }
+  // The text for changing in place; its numeric reading is dropped.
+  std::string& MutableValue() {
+    if (textStale_) WriteNumberText();
+    numValid_ = false;
+    return value_;
+  }
+  // Moves the text out, leaving the value empty.
+  std::string TakeValue() {
+    std::string v = std::move(MutableValue());
+    value_.clear();
+    return v;
+  }
+  // The numeric reading of the value, kept while the value is unchanged.
   Num Number() const;
   // The numeric reading when it is already known.
   bool CachedNumber(Num& out) const {
@@ -60,18 +77,20 @@ struct THashNode {
     return numValid_;
   }
   void Set(std::string v, Tag t) {
-    value = std::move(v);
+    value_ = std::move(v);
     tag = t;
     numValid_ = false;
+    textStale_ = false;
   }
   // The value was changed in place.
   void SetKnownNumberInvalid() { numValid_ = false; }
   // Sets a value whose numeric reading is known to be n.
   void SetKnown(std::string v, Tag t, Num n) {
-    value = std::move(v);
+    value_ = std::move(v);
     tag = t;
     num_ = n;
     numValid_ = true;
+    textStale_ = false;
   }
   void SetNumber(Num n);
   // Copies every field but the name.
@@ -84,6 +103,11 @@ struct THashNode {
   THashNode* prev_ = nullptr;
   THashNode* next_ = nullptr;
   int bucket_ = 0;
+  void WriteNumberText() const;
+
+  mutable std::string value_;
+  // value_ is yet to be written from num_ (which is then valid).
+  mutable bool textStale_ = false;
   mutable bool numValid_ = false;
   mutable Num num_ = 0;
   mutable std::string splitOf_;

@@ -32,7 +32,7 @@ template <int Target>
 void ToCode(TKiruBase& k, THashNode*) {
   std::string text = k.PopEvaluated().s;
   if (text.empty())
-    k.SetSoreText(k.sore->value);
+    k.SetSoreText(k.sore->Value());
   else
     k.SetSoreText(ConvertJapaneseCode(text, Target));
 }

@@ -45,7 +45,7 @@ void CmdLineCount(TKiruBase& k, THashNode*) {
   THashNode* v = k.words.FindExact(name);
   if (!v || v->kind != kVariable) k.Raise("変数\"%s\"が見つかりません。"_sj, {name});
   std::size_t lines = 0;
-  ForEachLine(v->value, [&](std::string_view) { ++lines; });
+  ForEachLine(v->Value(), [&](std::string_view) { ++lines; });
   SetSoreValueOnly(k, FormatNumber(static_cast<Num>(lines)));
 }
 
@@ -204,7 +204,7 @@ THashNode* ExistingVariable(TKiruBase& k, std::string_view name) {
 }
 
 TCutSource CutSource(TKiruBase& k, const std::string& written) {
-  if (THashNode* v = ExistingVariable(k, written)) return {v->value, v};
+  if (THashNode* v = ExistingVariable(k, written)) return {v->Value(), v};
   return {k.EvaluateWord(written).s, nullptr};
 }
 
@@ -259,7 +259,7 @@ void CmdCutRange(TKiruBase& k, THashNode* cmd) {
   std::string written = k.PopWritten();
   THashNode* v = ExistingVariable(k, written);
   if (!v) k.Raise("\"%s\"命令の引数に誤りがあります。１番目の引数は、変数である必要があります。"_sj, {cmd->name});
-  std::string value = v->value;
+  std::string value = v->Value();
   k.SetSoreText(std::string());
   std::size_t s = FindAligned(value, startMark);
   if (s == std::string::npos) return;

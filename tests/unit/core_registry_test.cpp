@@ -130,7 +130,7 @@ TEST(Registration, CommandsAndSystemVariables) {
   EXPECT_EQ(k.sore->number, -1);
   EXPECT_FALSE(k.sore->readOnly);
   ASSERT_NE(k.kaisu, nullptr);
-  EXPECT_EQ(k.kaisu->value, "0");
+  EXPECT_EQ(k.kaisu->Value(), "0");
   EXPECT_TRUE(k.kaisu->readOnly);
   ASSERT_NE(k.so, nullptr);
   EXPECT_EQ(k.so->number, -1);
