@@ -73,7 +73,7 @@ void CmdWrap(TKiruBase& k, THashNode*) {
   if (width <= 0) return k.SetSoreText(std::move(text));
   const THashNode* tab = k.tabCount;
   const THashNode* forbidden = k.words.FindExact("禁則処理の行頭禁止文字"_sj);
-  Wrapper w{text,  forbidden ? std::string_view(forbidden->value) : std::string_view(),
+  Wrapper w{text,  forbidden ? std::string_view(forbidden->Value()) : std::string_view(),
             width, tab ? ToInt64(tab->Number()) : 8,
             0,     0,
             {}};
@@ -165,7 +165,7 @@ void CmdAllocate(TKiruBase& k, THashNode* cmd) {
   long long size = ToInt64(k.PopNumber());
   THashNode* v = WritableVariable(k, cmd, true);
   if (size < 0 || size > static_cast<long long>(kMaxTextBytes)) k.ArgError(cmd);
-  std::string value = std::move(v->value);
+  std::string value = v->TakeValue();
   value.resize(static_cast<std::size_t>(size), '\0');
   v->Set(std::move(value), v->tag == kTagEmpty ? kTagS : v->tag);
 }
@@ -217,7 +217,7 @@ void CmdBinaryGet(TKiruBase& k, THashNode* cmd) {
   const THashNode* v = k.PopNode(false);
   if (f == Field::kNone) return;
   if (p < 1) p = 1;
-  std::string_view value = v->value;
+  std::string_view value = v->Value();
   std::size_t at = 0;
   if (!FieldOffset(p, FieldWidth(f), value.size(), at)) k.ArgError(cmd);
   if (f == Field::kChar) return SetSoreValueOnly(k, std::string(value.substr(at, 1)));
@@ -246,9 +246,9 @@ void CmdBinarySet(TKiruBase& k, THashNode* cmd) {
     for (std::size_t i = 0; i < FieldWidth(f); ++i) bytes += static_cast<char>(bits >> (8 * i) & 0xFF);
   }
   std::size_t at = 0;
-  if (!FieldOffset(p, bytes.size(), v->value.size(), at)) k.ArgError(cmd);
-  std::memcpy(v->value.data() + at, bytes.data(), bytes.size());
-  v->SetKnownNumberInvalid();
+  std::string& target = v->MutableValue();
+  if (!FieldOffset(p, bytes.size(), target.size(), at)) k.ArgError(cmd);
+  std::memcpy(target.data() + at, bytes.data(), bytes.size());
 }
 
 const TRow kLayoutRows[] = {
