@@ -399,7 +399,7 @@ Val TKiruBase::TableAccess(const std::string& name, Cur& c) {
   const THashNode* table = words.FindExact(name);
   Val v;
   bool isTable = table && table->kind == kVariable;
-  v.s = tableItems->read(isTable ? std::string_view(table->value) : std::string_view(), row, column, hasColumn);
+  v.s = tableItems->read(isTable ? std::string_view(table->Value()) : std::string_view(), row, column, hasColumn);
   v.tag = kTagS;
   return v;
 }

@@ -734,7 +734,7 @@ bool TKiruBase::AssignTableItem(const std::string& target, Val& v) {
   if (row < 0 || (hasColumn && column < 0)) return false;
   const THashNode* table = words.FindExact(target.substr(0, hash));
   bool isTable = table && table->kind == kVariable;
-  v.s = tableItems->write(*this, isTable ? std::string_view(table->value) : std::string_view(), row, column, hasColumn,
+  v.s = tableItems->write(*this, isTable ? std::string_view(table->Value()) : std::string_view(), row, column, hasColumn,
                           v.s);
   v.tag = kTagS;
   v.hasNum = false;

@@ -34,7 +34,7 @@ void Guarded(TKiruBase& k, THashNode* cmd) {
 
 bool FieldNamesOn(TKiruBase& k) {
   const THashNode* v = k.words.FindExact(kFieldNamesVar);
-  return v && v->value == "1";
+  return v && v->Value() == "1";
 }
 
 std::unique_ptr<TCsvDb> ReadTable(std::string_view text, bool fieldNames) {
@@ -258,7 +258,7 @@ void CmdPickup(TKiruBase& k, THashNode*) {
   std::string text = k.PopEvaluated().s;
   bool fieldNames = FieldNamesOn(k);
   if (column == -1) return k.SetSoreText(PickLines(text, key, fieldNames));
-  if (key.empty()) return k.SetSore(Val{k.sore->value, kTagS});
+  if (key.empty()) return k.SetSore(Val{k.sore->Value(), kTagS});
   k.SetSoreText(ReadTable(text, fieldNames)->Pickup(column, key)->SaveToText());
 }
 
@@ -478,7 +478,7 @@ void CmdMatch(TKiruBase& k, THashNode* cmd) {
   std::string written = k.PopWritten();
   THashNode* var = k.words.FindExact(written);
   if (var && var->kind != kVariable) var = nullptr;
-  std::string subject = var ? var->value : k.EvaluateWord(written).s;
+  std::string subject = var ? var->Value() : k.EvaluateWord(written).s;
   if (!var && subject.empty()) k.ArgError(cmd);
   k.SetSoreText(std::string());
   if (pattern.empty()) return;
