@@ -224,6 +224,7 @@ class TKiruBase {
  private:
   void WordHandling(Cur& c, std::string word, bool callCheck, const char* afterWord);
   void Assign(Cur& c, const std::string& target);
+  bool AssignNumber(std::string_view target, std::string_view expr);
   bool AppendInPlace(const std::string& target, std::string_view rest);
   void ItemAssign(Cur& c, const std::string& target);
   void QuestionForm(Cur& c);

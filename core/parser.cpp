@@ -655,6 +655,19 @@ bool TKiruBase::AppendInPlace(const std::string& target, std::string_view rest) 
   return true;
 }
 
+// A variable given the value of a numeric expression of the program text
+// keeps the number; its text is written only when needed.
+bool TKiruBase::AssignNumber(std::string_view target, std::string_view expr) {
+  if (!InProgramText(expr.data()) || target.find('#') != std::string_view::npos) return false;
+  THashNode* n = words.FindExact(target);
+  if (n && (n->kind != kVariable || n->readOnly)) return false;
+  Num result;
+  if (!EvaluateNumericValue(CurOf(expr), nullptr, true, result)) return false;
+  if (!n) n = CreateVariable(target, std::string(), kTagE);
+  n->SetNumber(result);
+  return true;
+}
+
 void TKiruBase::Assign(Cur& c, const std::string& target) {
   if (!stack.Empty()) {
     ItemAssign(c, target);
@@ -665,6 +678,7 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
           {target + "の代入文"_sj.data()});
   std::string_view rest = ReadRestOfStatement(c);
   if (AppendInPlace(target, rest)) return;
+  if (AssignNumber(target, rest)) return;
   Val v = EvaluateWord(rest);
   std::string_view name = target;
   if (std::size_t hash = target.find('#'); hash != std::string::npos && tableItems) {
@@ -734,8 +748,8 @@ bool TKiruBase::AssignTableItem(const std::string& target, Val& v) {
   if (row < 0 || (hasColumn && column < 0)) return false;
   const THashNode* table = words.FindExact(target.substr(0, hash));
   bool isTable = table && table->kind == kVariable;
-  v.s = tableItems->write(*this, isTable ? std::string_view(table->Value()) : std::string_view(), row, column, hasColumn,
-                          v.s);
+  v.s = tableItems->write(*this, isTable ? std::string_view(table->Value()) : std::string_view(), row, column,
+                          hasColumn, v.s);
   v.tag = kTagS;
   v.hasNum = false;
   return true;
