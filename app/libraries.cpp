@@ -3,6 +3,8 @@
 #include "core/kiru_base.h"
 #include "system/file_mix_commands.h"
 #include "text/date_commands.h"
+#include "system/file_commands.h"
+#include "system/file_handles.h"
 #include "text/japanese.h"
 #include "text/layout_commands.h"
 #include "text/regex_commands.h"
@@ -23,6 +25,8 @@ void RegisterLibraries() {
   TKiruBase::AddLibrary(RegexLibrary());
   TKiruBase::AddLibrary(FileMixLibrary());
   TKiruBase::AddLibrary(TableLibrary());
+  TKiruBase::AddLibrary(FileLibrary());
+  TKiruBase::AddLibrary(FileHandleLibrary());
   TKiruBase::AddLibrary(CoreVariableLibrary());
   TKiruBase::AddLibrary(StartupLibrary());
 }

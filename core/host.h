@@ -57,6 +57,16 @@ class IHost {
   }
   virtual std::string PartDefaultValue(std::string_view /*part*/) { return {}; }
   virtual void SetPartDefaultValue(std::string_view /*part*/, std::string_view /*value*/) {}
+
+  // The button-choice dialog: the message and the button captions, one per
+  // line; returns the caption of the button pressed, empty when the dialog
+  // was closed without one.
+  virtual std::string SelectButton(std::string_view /*message*/, std::string_view /*captions*/) { return {}; }
+  // A message box with the warning icon and an OK button.
+  virtual void ShowWarning(std::string_view text, std::string_view caption) { ShowPlainMessage(text, caption); }
+  // The clipboard's text (Shift_JIS).
+  virtual std::string ClipboardText() { return {}; }
+  virtual void SetClipboardText(std::string_view /*text*/) {}
 };
 
 class IPlatform {

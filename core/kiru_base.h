@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "errors.h"
@@ -18,6 +19,14 @@
 namespace kiru {
 
 class TKiruBase;
+
+// State that a command family outside the core keeps per interpreter (open
+// file handles, ...): made on first use, released with the interpreter.
+class TFamilyState {
+ public:
+  virtual ~TFamilyState() = default;
+};
+
 using CommandFn = void (*)(TKiruBase& k, THashNode* command);
 
 // One registry row. A command row has a number of 0 or more; a system
@@ -221,6 +230,15 @@ class TKiruBase {
   int Level() const { return static_cast<int>(rc.Depth()); }
   THashNode* CreateVariable(std::string_view name, std::string value, Tag tag);
 
+  // The family state of type T (derived from TFamilyState), made on first use.
+  template <class T>
+  T& FamilyState() {
+    static const char key = 0;
+    std::unique_ptr<TFamilyState>& slot = familyStates_[&key];
+    if (!slot) slot = std::make_unique<T>();
+    return static_cast<T&>(*slot);
+  }
+
  private:
   void WordHandling(Cur& c, std::string word, bool callCheck, const char* afterWord);
   void Assign(Cur& c, const std::string& target);
@@ -266,6 +284,8 @@ class TKiruBase {
 
  private:
   bool runaway_ = false;
+  // Released before the word store when the interpreter goes.
+  std::unordered_map<const void*, std::unique_ptr<TFamilyState>> familyStates_;
   friend class TFlow;
 
  public:

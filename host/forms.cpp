@@ -25,6 +25,11 @@ QRect ScreenArea() {
   return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+QString AppTitle() {
+  QString name = QApplication::applicationDisplayName();
+  return name.isEmpty() ? QStringLiteral("きるね") : name;
+}
+
 void CentreOnScreen(QWidget* w) {
   QRect area = ScreenArea();
   w->move(area.left() + (area.width() - w->width()) / 2, area.top() + (area.height() - w->height()) / 2);
@@ -75,8 +80,7 @@ TfrmMsgBox::TfrmMsgBox() {
 }
 
 void TfrmMsgBox::ShowText(const QString& text) {
-  setWindowTitle(QApplication::applicationDisplayName().isEmpty() ? QStringLiteral("きるね")
-                                                                  : QApplication::applicationDisplayName());
+  setWindowTitle(AppTitle());
   QFontMetrics fm(lblMsg->font());
   int lineHeight = static_cast<int>(1.2 * fm.height());
   if (lineHeight <= 0) lineHeight = 1;
@@ -159,6 +163,76 @@ TfrmError::Result TfrmError::ShowLog(const QString& log, bool debugButton) {
   btnOk->setFocus();
   exec();
   return result_;
+}
+
+// ------------------------------------------------------ TfrmSelectButton
+
+TfrmSelectButton::TfrmSelectButton() {
+  setFont(FormFont());
+  setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+  Label1 = new QLabel(this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setTextFormat(Qt::PlainText);
+  Label1->move(8, 8);
+  setFixedSize(158, 138);
+}
+
+void TfrmSelectButton::MakeButtons(const QStringList& choices) {
+  for (QPushButton* b : buttons) delete b;
+  buttons.clear();
+  for (const QString& caption : choices) {
+    if (static_cast<int>(buttons.size()) == kMaxButtons) break;
+    auto* b = new QPushButton(caption, this);
+    b->setFont(Label1->font());
+    connect(b, &QPushButton::clicked, this, [this, caption] {
+      result = caption;
+      cancelled = false;
+      accept();
+    });
+    buttons.push_back(b);
+  }
+}
+
+void TfrmSelectButton::LayOut(int mainWidth) {
+  QFontMetrics fm(Label1->font());
+  int v = static_cast<int>(2 * fm.height());
+  int widest = 0;
+  for (QPushButton* b : buttons) widest = std::max(widest, fm.horizontalAdvance(b->text()));
+  int w = std::max(30, static_cast<int>(1.3 * widest));
+  int count = static_cast<int>(buttons.size());
+  int top = Label1->y(), labelHeight = Label1->height();
+  int clientWidth = Label1->width() < w ? w + 16 : Label1->width() + 16;
+  int left = Label1->width() < w ? 8 : (clientWidth - w) / 2;
+  int clientHeight;
+  if (0.8 * mainWidth > 1.1 * w * count) {
+    for (int j = 0; j < count; ++j)
+      buttons[static_cast<std::size_t>(j)]->setGeometry(static_cast<int>(1.1 * w * j + 8), 2 * top + labelHeight, w,
+                                                        static_cast<int>(0.8 * v));
+    clientWidth = count == 1 ? w + 16 : static_cast<int>(1.1 * w * count + 16);
+    clientWidth = std::max(clientWidth, Label1->x() + Label1->width() + 8);
+    clientHeight = v + 2 * top + labelHeight;
+  } else {
+    for (int j = 0; j < count; ++j)
+      buttons[static_cast<std::size_t>(j)]->setGeometry(left, 2 * top + labelHeight + v * j, w,
+                                                        static_cast<int>(0.8 * v));
+    clientHeight = v * count + 2 * top + labelHeight;
+  }
+  setFixedSize(clientWidth, clientHeight);
+}
+
+QString TfrmSelectButton::Choose(const QString& message, const QStringList& choices, int mainWidth) {
+  setWindowTitle(AppTitle());
+  Label1->setText(message);
+  Label1->adjustSize();
+  MakeButtons(choices);
+  LayOut(mainWidth);
+  CentreOnScreen(this);
+  cancelled = true;
+  result.clear();
+  if (!buttons.empty()) buttons.front()->setFocus();
+  exec();
+  return cancelled ? QString() : result;
 }
 
 }  // namespace kiru

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -59,6 +60,29 @@ class TfrmError : public QDialog {
 
  private:
   Result result_ = Result::Stop;
+};
+
+// The button-choice dialog: a message above one button per choice (at most
+// 20), in one row when they fit within 80 % of the main window's width,
+// stacked otherwise.
+class TfrmSelectButton : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxButtons = 20;
+  TfrmSelectButton();
+  // Lays the message and the choices (Shift_JIS lines already split) out
+  // and shows the dialog modally; returns the caption of the button
+  // pressed, or an empty text when the dialog was closed.
+  QString Choose(const QString& message, const QStringList& choices, int mainWidth);
+
+  QLabel* Label1;
+  std::vector<QPushButton*> buttons;
+  bool cancelled = true;
+  QString result;
+
+ private:
+  void MakeButtons(const QStringList& choices);
+  void LayOut(int mainWidth);
 };
 
 // The font the forms use: "ＭＳ Ｐゴシック" of 12 pixels, through its Linux

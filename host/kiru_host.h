@@ -13,6 +13,7 @@ namespace kiru {
 class TfrmKiru;
 class TfrmMsgBox;
 class TfrmError;
+class TfrmSelectButton;
 
 class TKiruHost : public IAppHost {
  public:
@@ -36,10 +37,15 @@ class TKiruHost : public IAppHost {
   void ProcessEvents() override;
   void CloseMainWindow() override;
   void ShowMainWindow() override;
+  std::string SelectButton(std::string_view message, std::string_view captions) override;
+  void ShowWarning(std::string_view text, std::string_view caption) override;
+  std::string ClipboardText() override;
+  void SetClipboardText(std::string_view text) override;
 
   TfrmKiru* MainWindow() { return main_.get(); }
   TfrmMsgBox* MessageBox() { return msgBox_.get(); }
   TfrmError* ErrorForm() { return error_.get(); }
+  TfrmSelectButton* SelectButtonForm() { return selectButton_.get(); }
 
  protected:
   void OnQuit() override;
@@ -49,6 +55,8 @@ class TKiruHost : public IAppHost {
   std::unique_ptr<TfrmKiru> main_;
   std::unique_ptr<TfrmMsgBox> msgBox_;
   std::unique_ptr<TfrmError> error_;
+  std::unique_ptr<TfrmSelectButton> selectButton_;
+  std::string consoleClipboard_;  // the console mode's clipboard, inside the process
 };
 
 }  // namespace kiru

@@ -12,6 +12,7 @@
 #include "encoding.h"
 #include "system/file_mix.h"
 #include "system/packed_exe.h"
+#include "system/file_paths.h"
 #include "system/temp_folder.h"
 
 namespace kiru {
@@ -109,10 +110,41 @@ bool PosixPlatform::Utf8ToSjis(std::string_view in, std::string& out, std::size_
   return Utf8ToSjisChecked(in, out, badOffset);
 }
 
+namespace {
+// A file (never a folder) of that name exists; a wildcard name counts when
+// it matches a file.
+bool FileOrMatchExists(const std::string& sjisPath) {
+  std::string_view name = FileNamePart(sjisPath);
+  if (name.empty()) return false;
+  if (HasWildcard(name)) {
+    for (const TGlobEntry& e : ListFolder(FolderPart(sjisPath), name))
+      if (!e.folder) return true;
+    return false;
+  }
+  struct stat st;
+  return stat(NativePathForReading(sjisPath).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string ExecutableFolder() {
+  std::string buf(4096, '\0');
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return {};
+  buf.resize(static_cast<std::size_t>(n));
+  return Utf8ToSjisLossy(buf.substr(0, buf.rfind('/') + 1));
+}
+}  // namespace
+
+// An absolute name is kept; otherwise the first existing file among the
+// name in the current folder, beside the script and beside the runtime.
 std::string PosixPlatform::ResolveFilePath(std::string_view name, std::string_view scriptFolder) {
-  if (FileExists(name) || scriptFolder.empty()) return std::string(name);
-  std::string beside = std::string(scriptFolder) + std::string(name);
-  if (FileExists(beside)) return beside;
+  if (name.empty() || IsAbsolutePath(name)) return std::string(name);
+  static const std::string runtimeFolder = ExecutableFolder();
+  for (std::string folder : {CurrentFolder(), std::string(scriptFolder), runtimeFolder}) {
+    if (folder.empty()) continue;
+    if (!EndsWithSeparator(folder)) folder += '/';
+    std::string candidate = folder + std::string(name);
+    if (FileOrMatchExists(candidate)) return candidate;
+  }
   return std::string(name);
 }
 
