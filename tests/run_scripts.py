@@ -13,10 +13,12 @@ A case:
     expected exit status (0 when absent)
     --- file NAME
     a further file written next to t.krn before the run (UTF-8 here,
-    written as Shift_JIS); a case may have several
+    written as Shift_JIS); a case may have several, also in subfolders
+    (sub/NAME)
 
 args= adds arguments after t.krn; argv= replaces "t.krn" and them (the
-runtime is always started with -console). Lines before the first case are
+runtime is always started with -console; XDG_DATA_HOME is the case's
+.data folder, so the trash stays inside it). Lines before the first case are
 a comment. Output is compared after the
 program's UTF-8 output is decoded; a trailing newline of each section is not
 significant."""
@@ -86,9 +88,11 @@ def run_case(exe, case):
         with open(src, "wb") as f:
             f.write(data)
         for name, lines in case["files"].items():
+            os.makedirs(os.path.dirname(os.path.join(d, name)), exist_ok=True)
             with open(os.path.join(d, name), "wb") as f:
                 f.write(to_sjis("".join(lines)))
-        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        # the trash of deleted files stays inside the case's folder
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_DATA_HOME=os.path.join(d, ".data"))
         try:
             p = subprocess.run([exe, "-console"] + argv + args, cwd=d, capture_output=True,
                                input=(stdin or "").encode(), timeout=60, env=env)
