@@ -76,16 +76,6 @@ FileArgument PopFileArgument(TKiruBase& k) {
   return {false, k.EvaluateWord(written).s};
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 bool WriteFileAt(const std::string& native, std::string_view bytes, int flags) {
   int fd = open(native.c_str(), O_WRONLY | O_CLOEXEC | flags, 0666);
   if (fd < 0) return false;
@@ -121,16 +111,6 @@ std::vector<std::string> Destinations(const std::vector<std::string>& sources, s
     out.push_back(d + std::string(FileNamePart(s)));
   }
   return out;
-}
-
-// Guards the sources (when they are changed) and every place the operation
-// makes; fills the real paths.
-bool GuardTransfer(TKiruBase& k, const std::vector<std::string>& sources, const std::vector<std::string>& places,
-                   bool sourcesChange, std::string_view question, std::vector<TGuardTarget>& targets) {
-  for (const std::string& s : sources)
-    targets.push_back({s, sourcesChange ? TGuardUse::kEntry : TGuardUse::kContents, {}});
-  for (const std::string& p : places) targets.push_back({p, TGuardUse::kPlace, {}});
-  return CheckFileSecurity(k, targets, question);
 }
 
 // Copies a file or a folder tree; links inside a tree are copied as links.
@@ -200,30 +180,34 @@ void CmdAppend(TKiruBase& k, THashNode*) {
 
 // ------------------------------------------------------------ copy, move, delete
 
-void CmdCopy(TKiruBase& k, THashNode*) {
-  std::string dest = TrimmedText(k.PopEvaluated().s);
-  std::string source = ResolveOpenableFile(k, TrimmedText(k.PopEvaluated().s));
+// Copies or moves what source names (a mask or a name) to dest. The
+// sources (when moved) and every place an entry lands are guarded.
+void Transfer(TKiruBase& k, const std::string& source, const std::string& dest, bool move) {
   std::vector<std::string> sources = Sources(source);
   if (sources.empty() || dest.empty()) return;
   std::vector<std::string> places = Destinations(sources, dest, HasWildcard(FileNamePart(source)));
   std::vector<TGuardTarget> targets;
-  std::string question = Quoted(source) + "を"_sj.data() + Quoted(dest) + "へコピーします。"_sj.data();
-  if (!GuardTransfer(k, sources, places, false, question, targets)) return;
+  for (const std::string& s : sources) targets.push_back({s, move ? TGuardUse::kEntry : TGuardUse::kContents, {}});
+  for (const std::string& p : places) targets.push_back({p, TGuardUse::kPlace, {}});
+  std::string question = move ? Quoted(source) + "を,"_sj.data() + Quoted(dest) + "へ移動しますか？"_sj.data()
+                              : Quoted(source) + "を"_sj.data() + Quoted(dest) + "へコピーします。"_sj.data();
+  if (!CheckFileSecurity(k, targets, question)) return;
   MakeDestinationFolder(places, dest);
-  for (std::size_t i = 0; i < sources.size(); ++i) CopyEntry(targets[i].real, targets[sources.size() + i].real);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::string& from = targets[i].real;
+    const std::string& to = targets[sources.size() + i].real;
+    move ? MoveEntry(from, to) : CopyEntry(from, to);
+  }
+}
+
+void CmdCopy(TKiruBase& k, THashNode*) {
+  std::string dest = TrimmedText(k.PopEvaluated().s);
+  Transfer(k, ResolveOpenableFile(k, TrimmedText(k.PopEvaluated().s)), dest, false);
 }
 
 void CmdMove(TKiruBase& k, THashNode*) {
   std::string dest = TrimmedText(k.PopEvaluated().s);
-  std::string source = TrimmedText(ResolveScriptFile(k, TrimmedText(k.PopEvaluated().s)));
-  std::vector<std::string> sources = Sources(source);
-  if (sources.empty() || dest.empty()) return;
-  std::vector<std::string> places = Destinations(sources, dest, HasWildcard(FileNamePart(source)));
-  std::vector<TGuardTarget> targets;
-  std::string question = Quoted(source) + "を,"_sj.data() + Quoted(dest) + "へ移動しますか？"_sj.data();
-  if (!GuardTransfer(k, sources, places, true, question, targets)) return;
-  MakeDestinationFolder(places, dest);
-  for (std::size_t i = 0; i < sources.size(); ++i) MoveEntry(targets[i].real, targets[sources.size() + i].real);
+  Transfer(k, TrimmedText(ResolveScriptFile(k, TrimmedText(k.PopEvaluated().s))), dest, true);
 }
 
 void CmdRename(TKiruBase& k, THashNode*) {

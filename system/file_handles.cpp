@@ -12,6 +12,7 @@
 
 #include "core/sjtext.h"
 #include "system/file_commands.h"
+#include "system/file_paths.h"
 #include "system/file_security.h"
 #include "text/text_helpers.h"
 
@@ -107,15 +108,7 @@ std::string TTextFileStream::ReadBytes(std::size_t n) {
   return out;
 }
 
-bool TTextFileStream::WriteBytes(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool TTextFileStream::WriteBytes(std::string_view bytes) { return WriteAll(fd_, bytes); }
 
 // ------------------------------------------------------------ the commands
 

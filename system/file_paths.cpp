@@ -237,6 +237,16 @@ std::string RealPath(std::string_view sjisPath, bool followLast) {
   return RealNativePath(NativePath(sjisPath), followLast);
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 bool PathWithin(std::string_view inner, std::string_view folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
   if (folder == "/") return !inner.empty() && inner[0] == '/';

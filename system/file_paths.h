@@ -64,6 +64,9 @@ struct TGlob {
 std::string RealPath(std::string_view sjisPath, bool followLast);
 // The same for a UTF-8 path.
 std::string RealNativePath(const std::string& native, bool followLast);
+// Writes all bytes to a file descriptor; false when the system refused.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Whether the UTF-8 path inner is folder or lies below it, compared folder
 // by folder.
 bool PathWithin(std::string_view inner, std::string_view folder);

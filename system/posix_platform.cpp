@@ -17,15 +17,7 @@
 
 namespace kiru {
 
-std::string NativePath(std::string_view sjisPath) {
-  std::string s(sjisPath);
-  for (std::size_t i = 0; i < s.size();) {
-    std::size_t n = CharLen(s.data() + i, s.data() + s.size());
-    if (n == 1 && s[i] == '\\') s[i] = '/';
-    i += n;
-  }
-  return SjisToUtf8(s);
-}
+std::string NativePath(std::string_view sjisPath) { return SjisToUtf8(SlashPath(sjisPath)); }
 
 namespace {
 bool Exists(const std::string& native) {
