@@ -126,12 +126,13 @@ std::string ExecutableFolder() {
 }
 }  // namespace
 
-// An absolute name is kept; otherwise the first existing file among the
-// name in the current folder, beside the script and beside the runtime.
+// An absolute name, or one that names a file in the current folder, is
+// kept; otherwise the first existing file among the name beside the script
+// and beside the runtime.
 std::string PosixPlatform::ResolveFilePath(std::string_view name, std::string_view scriptFolder) {
-  if (name.empty() || IsAbsolutePath(name)) return std::string(name);
+  if (name.empty() || IsAbsolutePath(name) || FileOrMatchExists(std::string(name))) return std::string(name);
   static const std::string runtimeFolder = ExecutableFolder();
-  for (std::string folder : {CurrentFolder(), std::string(scriptFolder), runtimeFolder}) {
+  for (std::string folder : {std::string(scriptFolder), runtimeFolder}) {
     if (folder.empty()) continue;
     if (!EndsWithSeparator(folder)) folder += '/';
     std::string candidate = folder + std::string(name);
