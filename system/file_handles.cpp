@@ -125,7 +125,7 @@ struct THandleState : TFamilyState {
 };
 
 TTextFileStream* StreamOf(TKiruBase& k, const THashNode* n) {
-  if (!n || n->value != kHandleValue) return nullptr;
+  if (!n || n->Value() != kHandleValue) return nullptr;
   THandleState& s = k.FamilyState<THandleState>();
   auto it = s.attached.find(n);
   return it == s.attached.end() ? nullptr : s.list[it->second].get();
