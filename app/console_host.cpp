@@ -3,26 +3,11 @@
 #include <cstdio>
 
 #include "app/qt_loader.h"
+#include "system/console_prompt.h"
 #include "system/encoding.h"
 
 namespace kiru {
 namespace {
-
-// A text as the console shows it: UTF-8 with "\n" line ends.
-std::string ConsoleText(std::string_view sjis) {
-  std::string utf8 = SjisToUtf8(sjis);
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r') {
-      out.push_back('\n');
-      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-      continue;
-    }
-    out.push_back(utf8[i]);
-  }
-  return out;
-}
 
 void Write(FILE* f, std::string s) {
   std::fwrite(s.data(), 1, s.size(), f);
@@ -39,6 +24,16 @@ IHost::ErrorChoice TConsoleHost::ShowErrorDialog(std::string_view log, bool /*de
 }
 
 void TConsoleHost::ShowPlainMessage(std::string_view text, std::string_view /*caption*/) {
+  Write(stderr, ConsoleText(text) + "\n");
+}
+
+std::string TConsoleHost::SelectButton(std::string_view message, std::string_view captions) {
+  std::vector<std::string> choices = SplitChoices(captions);
+  int k = AskOnConsole(message, choices, stdin, stdout);
+  return k < 0 ? std::string() : choices[static_cast<std::size_t>(k)];
+}
+
+void TConsoleHost::ShowWarning(std::string_view text, std::string_view /*caption*/) {
   Write(stderr, ConsoleText(text) + "\n");
 }
 

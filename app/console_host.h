@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/app_host.h"
 
@@ -20,6 +21,13 @@ class TConsoleHost : public IAppHost {
   void ProcessEvents() override;
   void CloseMainWindow() override;
   void ShowMainWindow() override {}
+  // The question is asked on standard output and answered on standard
+  // input; warnings go to standard error; the clipboard stays inside the
+  // process.
+  std::string SelectButton(std::string_view message, std::string_view captions) override;
+  void ShowWarning(std::string_view text, std::string_view caption) override;
+  std::string ClipboardText() override { return clipboard_; }
+  void SetClipboardText(std::string_view text) override { clipboard_ = std::string(text); }
 
   bool ReadPartProperty(std::string_view part, std::string_view prop, std::string& value) override;
   bool WritePartProperty(std::string_view part, std::string_view prop, std::string_view value) override;
@@ -33,6 +41,7 @@ class TConsoleHost : public IAppHost {
 
   std::unique_ptr<IAppHost> windows_;
   bool windowsTried_ = false;
+  std::string clipboard_;
 };
 
 }  // namespace kiru

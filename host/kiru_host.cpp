@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QMessageBox>
 
-#include "core/sjtext.h"
 #include "forms.h"
 #include "qt_text.h"
 #include "system/console_prompt.h"
@@ -93,45 +92,18 @@ void TKiruHost::ShowMainWindow() {
   if (!console_) main_->show();
 }
 
-namespace {
-// The choices of a button dialog: the text trimmed and split into lines.
-std::vector<std::string> ChoiceLines(std::string_view captions) {
-  std::vector<std::string> lines;
-  ForEachLine(Trim(captions), [&](std::string_view line) { lines.emplace_back(line); });
-  return lines;
-}
-}  // namespace
-
 std::string TKiruHost::SelectButton(std::string_view message, std::string_view captions) {
-  std::vector<std::string> choices = ChoiceLines(captions);
-  if (console_) {
-    int k = AskOnConsole(message, choices, stdin, stdout);
-    return k < 0 ? std::string() : choices[static_cast<std::size_t>(k)];
-  }
   QStringList list;
-  for (const std::string& c : choices) list << ToQt(c);
+  for (const std::string& c : SplitChoices(captions)) list << ToQt(c);
   return FromQt(selectButton_->Choose(ToQt(message), list, main_->width()));
 }
 
 void TKiruHost::ShowWarning(std::string_view text, std::string_view caption) {
-  if (console_) {
-    WriteLine(stderr, text);
-    return;
-  }
   QMessageBox::warning(main_->isVisible() ? main_.get() : nullptr, ToQt(caption), ToQt(text));
 }
 
-std::string TKiruHost::ClipboardText() {
-  if (console_) return consoleClipboard_;
-  return FromQt(QGuiApplication::clipboard()->text());
-}
+std::string TKiruHost::ClipboardText() { return FromQt(QGuiApplication::clipboard()->text()); }
 
-void TKiruHost::SetClipboardText(std::string_view text) {
-  if (console_) {
-    consoleClipboard_ = std::string(text);
-    return;
-  }
-  QGuiApplication::clipboard()->setText(ToQt(text));
-}
+void TKiruHost::SetClipboardText(std::string_view text) { QGuiApplication::clipboard()->setText(ToQt(text)); }
 
 }  // namespace kiru

@@ -56,7 +56,6 @@ class TKiruHost : public IAppHost {
   std::unique_ptr<TfrmMsgBox> msgBox_;
   std::unique_ptr<TfrmError> error_;
   std::unique_ptr<TfrmSelectButton> selectButton_;
-  std::string consoleClipboard_;  // the console mode's clipboard, inside the process
 };
 
 }  // namespace kiru

@@ -20,6 +20,12 @@ std::string ConsoleText(std::string_view sjis) {
   return out;
 }
 
+std::vector<std::string> SplitChoices(std::string_view captions) {
+  std::vector<std::string> lines;
+  ForEachLine(Trim(captions), [&](std::string_view line) { lines.emplace_back(line); });
+  return lines;
+}
+
 namespace {
 
 // One line of input without its line end; false at the end of input.

@@ -13,6 +13,9 @@ namespace kiru {
 // written as "\n".
 std::string ConsoleText(std::string_view sjis);
 
+// The captions of a button dialog: the text trimmed and split into lines.
+std::vector<std::string> SplitChoices(std::string_view captions);
+
 // Writes the question and then the choices, one per line, to out and reads
 // lines from in until one names a choice, by its caption or by its position
 // counting from 1. Returns the choice's index, or -1 at the end of input.

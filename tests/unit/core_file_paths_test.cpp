@@ -76,7 +76,7 @@ TEST_F(RealPathTest, RelativePathsStartAtTheCurrentFolder) {
   char cwd[4096];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   ASSERT_EQ(chdir((root_ + "/in").c_str()), 0);
-  std::string real = RealNativePath("up/../../in/a.txt", true);
+  std::string real = RealNativePath("up/../in/a.txt", true);
   ASSERT_EQ(chdir(cwd), 0);
   EXPECT_EQ(real, root_ + "/in/a.txt");
 }

@@ -2,6 +2,7 @@
 // the button pressed, and closing without a choice.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "dialog_watchdog.h"
