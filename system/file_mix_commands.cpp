@@ -5,6 +5,7 @@
 
 #include "core/sjtext.h"
 #include "system/file_mix.h"
+#include "system/file_security.h"
 #include "system/posix_platform.h"
 #include "system/replacing_file.h"
 #include "system/scramble.h"
@@ -44,8 +45,11 @@ bool UnscrambledText(std::string bytes, std::string& text) {
 void CmdScrambleSave(TKiruBase& k, THashNode* cmd) {
   std::string path = k.PopEvaluated().s;
   std::string text = k.PopEvaluated().s;
+  std::string real;
+  if (!CheckFileSecurity(k, path, "\""_sj.data() + path + "\"へ保存しますか？"_sj.data(), TGuardUse::kContents, &real))
+    return;
   if (text.size() > 0xFFFFFFFFu) k.Raise("\"%s\"で、暗号化に失敗"_sj, {cmd->name});
-  if (!ReplaceFileContent(NativePath(path), ScrambledFile(text))) k.Raise(kReadWriteFailed, {path});
+  if (!ReplaceFileContent(real, ScrambledFile(text))) k.Raise(kReadWriteFailed, {path});
 }
 
 void CmdUnscrambleLoad(TKiruBase& k, THashNode* cmd) {
@@ -80,9 +84,13 @@ std::vector<std::string> MixFileList(std::string_view list) {
 void CmdMix(TKiruBase& k, THashNode*) {
   std::string destination(Trim(k.PopEvaluated().s));
   std::string list(Trim(k.PopEvaluated().s));
+  std::string real;
+  if (!CheckFileSecurity(k, destination, "\""_sj.data() + destination + "\"へ保存します。"_sj.data(),
+                         TGuardUse::kContents, &real))
+    return;
   TFileMixWriter writer;
   writer.FileList = MixFileList(list);
-  TMixWriteResult r = writer.WriteMix(NativePath(destination));
+  TMixWriteResult r = writer.WriteMix(real);
   if (r.kind == TMixWriteResult::kTooManyEntries) k.Raise("Range check error");
   if (!r.ok()) k.Raise(kReadWriteFailed, {r.subject.empty() ? destination : r.subject});
 }

@@ -13,6 +13,8 @@ import tempfile
 MAIN = """「始まり」と、言う
 「lib.krn」を、取り込む
 ライブラリ呼び出し
+Aに「Data/Info.txt」を、読む
+Aを、言う
 コマンドライン引数を、反復(
   「[{それ}]」と、言う
 )
@@ -66,7 +68,7 @@ def main():
 
         code, out, err = run([prog, "-console", "x", "y"], empty, tmp)
         check("packed program", (code, out, err),
-              (0, "始まり\nライブラリ\n呼ばれた\n呼ばれた\n[%s]\n[x]\n[y]\n" % prog, ""))
+              (0, "始まり\nライブラリ\n呼ばれた\n呼ばれた\n中身\n[%s]\n[x]\n[y]\n" % prog, ""))
         check("nothing left in the empty folder", os.listdir(empty), [])
         check("the private temporary folder removed", os.listdir(tmp), [])
 
