@@ -125,33 +125,13 @@ x
 [エラー] t.krn(1行目): ファイル"no/such/a.zuzo"の、読み込みか書き込みに、失敗しました。
 --- exit
 1
-=== refused_questions_write_nothing "stdin=いいえ\nいいえ" argv=s/main.krn
+=== a_refused_question_writes_nothing_an_accepted_one_writes "stdin=いいえ\nはい" argv=s/main.krn
 --- file s/main.krn
 それは「残る」
 「x」を「../s.dat」へ、暗号化して保存
-「../one.txt」を「../a.zuzo」へ、ファイル合成
 それを、言う
-「../*.*」の、ファイル列挙を、言う
---- file one.txt
-x
---- out
-"../s.dat"へ保存しますか？
-はい
-いいえ
-全てはい
-全ていいえ
-"../a.zuzo"へ保存します。
-はい
-いいえ
-全てはい
-全ていいえ
-残る
-one.txt
-t.krn
-=== accepted_questions_write "stdin=はい\nはい" argv=s/main.krn
---- file s/main.krn
-「x」を「../s.dat」へ、暗号化して保存
 「../one.txt」を「../a.zuzo」へ、ファイル合成
+「../*.*」の、ファイル列挙を、言う
 「../a.zuzo」から「one.txt」を、合成ファイル取り出す
 それを、言う
 --- file one.txt
@@ -162,9 +142,14 @@ y
 いいえ
 全てはい
 全ていいえ
+残る
 "../a.zuzo"へ保存します。
 はい
 いいえ
 全てはい
 全ていいえ
+a.zuzo
+one.txt
+t.krn
+
 y
