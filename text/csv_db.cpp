@@ -141,8 +141,20 @@ struct QuoteScan {
   bool special = false;  // a comma, "ID", CR or LF
 };
 
+// Bytes that can make a cell need quotes ("I" may start "ID"); a cell
+// without any of them is written as it is, without a character walk.
+struct QuoteBytes {
+  bool suspect[256] = {};
+  QuoteBytes() {
+    for (unsigned char c : std::string_view("\"\r\n,I")) suspect[c] = true;
+  }
+};
+const QuoteBytes kQuoteBytes;
+
 QuoteScan ScanCell(std::string_view s) {
   QuoteScan r;
+  if (std::none_of(s.begin(), s.end(), [](char c) { return kQuoteBytes.suspect[static_cast<unsigned char>(c)]; }))
+    return r;
   for (std::size_t i = 0; i < s.size();) {
     char c = s[i];
     if (IsLead(static_cast<unsigned char>(c)) && i + 1 < s.size()) {
