@@ -566,11 +566,16 @@ void TCsvDbBase::JoinByKey(int column, const TCsvDbBase& other, int otherColumn)
   std::unordered_map<std::string_view, int> firstRow;
   for (int i = 0; i < other.RowCount(); ++i)
     if (const TCsvCells* r = other.GetRow(i)) firstRow.emplace(r->GetCell(otherColumn), i);
+  auto find = [&](std::string_view key) {
+    if (otherColumn == -1) return other.FindExact(key, -1, 0);  // any cell of a row
+    auto it = firstRow.find(key);
+    return it == firstRow.end() ? -1 : it->second;
+  };
   for (int i = start; i < RowCount(); ++i) {
     TCsvCells* r = GetRow(i);
     if (!r) continue;
-    auto it = firstRow.find(r->GetCell(column));
-    if (it != firstRow.end() && it->second > 0) appendFrom(*r, *other.GetRow(it->second));
+    int match = find(r->GetCell(column));
+    if (match > 0) appendFrom(*r, *other.GetRow(match));
   }
 }
 

@@ -123,6 +123,8 @@ void CmdShuffle(TKiruBase& k, THashNode*) {
   SetSoreValueOnly(k, JoinLines(lines));
 }
 
+// Beyond the end, empty lines are written up to the index: the text grows
+// by two bytes a line, within the text size limit.
 void CmdInsertLine(TKiruBase& k, THashNode* cmd) {
   std::string line = k.PopEvaluated().s;
   Num at = k.PopNumber();
@@ -130,13 +132,17 @@ void CmdInsertLine(TKiruBase& k, THashNode* cmd) {
   if (!(at >= 0)) return;
   if (at >= static_cast<Num>(kMaxTextBytes / 2)) k.ArgError(cmd);
   auto i = static_cast<std::size_t>(at);
-  if (i < lines.size())
+  if (i < lines.size()) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), std::move(line));
-  else {
-    lines.resize(i + 1);
-    lines[i] = std::move(line);
+    return SetSoreValueOnly(k, JoinLines(lines));
   }
-  SetSoreValueOnly(k, JoinLines(lines));
+  std::string out = JoinLines(lines);
+  std::size_t padding = i - lines.size();
+  out.reserve(out.size() + 2 * padding + line.size() + 2);
+  for (std::size_t n = 0; n < padding; ++n) out += "\r\n";
+  out += line;
+  out += "\r\n";
+  SetSoreValueOnly(k, std::move(out));
 }
 
 void CmdDeleteLine(TKiruBase& k, THashNode*) {

@@ -146,6 +146,13 @@ TEST(CsvTable, JoinByKey) {
   a.HasFieldNames = b.HasFieldNames = true;
   a.JoinByKey(0, b, 0);
   EXPECT_EQ(a.SaveToText(), "id,name,price\r\n1,x,100\r\n2,z,\r\n");
+
+  // Key column -1 of B: a row with the key in any cell; all its cells join.
+  a.LoadFromText("k2,a");
+  b.LoadFromText("k1,x\r\ny,k2");
+  a.HasFieldNames = b.HasFieldNames = false;
+  a.JoinByKey(0, b, -1);
+  EXPECT_EQ(a.SaveToText(), "k2,a,y,k2\r\n");
 }
 
 std::string Selected(std::string_view table, std::string_view condition) {
