@@ -225,7 +225,8 @@ void CmdClose(TKiruBase& k, THashNode*) {
   st.list[it->second].reset();
   st.attached.erase(it);
   node->Set(std::string(), kTagEmpty);
-  k.words.Remove(node->name, false);
+  std::string name = node->name;
+  k.words.Remove(name, false);
 }
 
 void CmdAtEnd(TKiruBase& k, THashNode*) {

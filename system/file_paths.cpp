@@ -140,11 +140,17 @@ std::vector<TGlobEntry> ListNativeFolder(const std::string& folder, std::string_
     out.push_back(std::move(e));
   }
   closedir(dir);
-  std::sort(out.begin(), out.end(), [](const TGlobEntry& a, const TGlobEntry& b) {
-    std::string ua = UpperAscii(a.name), ub = UpperAscii(b.name);
-    return ua != ub ? ua < ub : a.name < b.name;
+  // sorted by the upper-cased names, each made once
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) keys.emplace_back(UpperAscii(out[i].name), i);
+  std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : out[a.second].name < out[b.second].name;
   });
-  return out;
+  std::vector<TGlobEntry> sorted;
+  sorted.reserve(out.size());
+  for (const auto& key : keys) sorted.push_back(std::move(out[key.second]));
+  return sorted;
 }
 
 TGlob::TGlob(std::string_view mask) {
