@@ -95,6 +95,17 @@ Hの、ハンドルを閉じる。
 0
 a
 b
+=== a_handle_keeps_others_from_opening_its_file
+Hで、「x.txt」の、ハンドルを開く。
+エラーを無視。
+Gで、「x.txt」の、ハンドルを開く。
+エラーメッセージを、言う。
+Hの、ハンドルを閉じる。
+Gで、「x.txt」の、ハンドルを開く。
+Gの、ハンドル最後か。それを、言う。
+--- out
+[エラー] t.krn(3行目): ファイル"x.txt"の、読み込みか書き込みに、失敗しました。
+1
 === counted_bytes_at_the_file_position
 Hで、「b.bin」の、ハンドルを開く。
 「AB」を、Hに、4つ、ハンドルにバイナリを書く。
