@@ -2,10 +2,12 @@
 // search key), the rest a table text. Reading must stay within the text;
 // a table read from what the writer wrote must read back to the same cells
 // when written again, if the text holds no lead bytes (a lead byte at a
-// cell's end would take the comma or line break after it). The first trip
-// may change cells: the dialect trims a cell after removing its quotes and
-// drops an empty cell after the last comma of a line. Every operation must
-// end without fault, raising at most the engine's own errors.
+// cell's end would take the comma or line break after it) and no cell that
+// the dialect changes on every trip: one enclosed in quotes (its quotes are
+// removed once more after reading) or with blanks at its ends (trimmed). The
+// dialect also drops an empty cell after the last comma of a line, which
+// reads the same. Every operation must end without fault, raising at most
+// the engine's own errors.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,19 @@ bool HasHighBytes(std::string_view s) {
   return false;
 }
 
+bool ChangesOnEveryTrip(const kiru::TCsvDb& db) {
+  for (int r = 0; r < db.RowCount(); ++r) {
+    const kiru::TCsvCells* row = db.GetRow(r);
+    if (!row) continue;
+    for (const std::string& c : row->cells) {
+      if (c.size() >= 2 && c.front() == '"' && c.back() == '"') return true;
+      if (!c.empty() && (static_cast<unsigned char>(c.front()) <= ' ' || static_cast<unsigned char>(c.back()) <= ' '))
+        return true;
+    }
+  }
+  return false;
+}
+
 bool SameCells(const kiru::TCsvDb& a, const kiru::TCsvDb& b) {
   if (a.RowCount() != b.RowCount()) return false;
   int width = std::max(a.ColCount(), b.ColCount());
@@ -46,7 +61,8 @@ void CheckRoundTrip(std::string_view text) {
   kiru::TCsvDb once, twice;
   once.LoadFromText(written);
   twice.LoadFromText(once.SaveToText());
-  if (!HasHighBytes(text)) Check(SameCells(once, twice), "written table reads back the same");
+  if (!HasHighBytes(text) && !ChangesOnEveryTrip(once))
+    Check(SameCells(once, twice), "written table reads back the same");
   for (int stop : {0, 1, db.RowCount() - 1}) {
     if (stop < 0) continue;
     kiru::TCsvDb part;
