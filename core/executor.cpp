@@ -54,10 +54,12 @@ std::uintptr_t StackPosition() { return reinterpret_cast<std::uintptr_t>(__built
 
 void TKiruBase::MarkStackBase() { stackBase_ = StackPosition(); }
 
-void TKiruBase::CheckStack() {
+std::size_t TKiruBase::CallReserve() const { return std::min<std::size_t>(256 * 1024, stackBudget / 4); }
+
+void TKiruBase::CheckStack(std::size_t reserve) {
   std::uintptr_t here = StackPosition();
   std::size_t used = stackBase_ > here ? static_cast<std::size_t>(stackBase_ - here) : 0;
-  if (used > stackBudget) {
+  if (used + reserve > stackBudget) {
     runaway_ = true;
     Raise("実行が無限ループしている可能性があるので終了します。"_sj);
   }
@@ -207,7 +209,7 @@ void TKiruBase::RunLoop() {
 // executed at the first line break it passes. They, the position and the
 // statement's line come back when the nested run ends.
 void TKiruBase::RunNested(Cur at) {
-  CheckStack();
+  CheckStack(CallReserve());
   struct Saved {
     TKiruBase& k;
     Cur pos = k.pos;
@@ -339,6 +341,7 @@ void TKiruBase::Dispatch(THashNode* command) {
 }
 
 void TKiruBase::CallLabel(THashNode* label) {
+  CheckStack(CallReserve());
   if (!label->pattern.empty()) {
     Bind(label);
     std::size_t n = static_cast<std::size_t>(std::count(label->pattern.begin(), label->pattern.end(), '?'));

@@ -214,7 +214,12 @@ class TKiruBase {
   void RunHandler(Cur handler, std::uint8_t type);
   bool Running() const { return !pos.none() && !pos.atEnd(); }
   Tag PathTag() const { return Intern(scriptPath); }
-  void CheckStack();
+  // Raises the runaway error when the stack has grown past its budget less
+  // reserve. Label calls and nested runs keep a reserve larger than one
+  // round of any recursion, so a recursion through them always ends at the
+  // call, whatever the size of the frames in between.
+  void CheckStack(std::size_t reserve = 0);
+  std::size_t CallReserve() const;
 
   // ---- errors (errors_lib.cpp)
   std::string MakeErrorMessage(std::string_view text);
