@@ -260,6 +260,7 @@ class TKiruBase {
   Val TableAccess(const std::string& name, Cur& c);
   int TableIndex(Cur& c);
   bool AssignTableItem(const std::string& target, Val& v);
+  void AssignTable(Cur& c, const std::string& target);
   Val ParseExpression(Cur& c, struct Token& t, const Val* left);
   void CompileNumeric(Cur c, bool afterOperand, struct NumericExpr& out);
   const struct NumericExpr* NumericAt(const Cur& c, bool afterOperand);

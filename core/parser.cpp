@@ -676,17 +676,13 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
   if (!target.empty() && (target[0] == '"' || target[0] == '`'))
     Raise("\"%s\"は、文法が正しくないため、実行できません。『変数名は、「内容」』のように書いてください。"_sj,
           {target + "の代入文"_sj.data()});
+  if (tableItems && target.find('#') != std::string::npos) return AssignTable(c, target);
   std::string_view rest = ReadRestOfStatement(c);
   if (AppendInPlace(target, rest)) return;
   if (AssignNumber(target, rest)) return;
   Val v = EvaluateWord(rest);
-  std::string_view name = target;
-  if (std::size_t hash = target.find('#'); hash != std::string::npos && tableItems) {
-    name = name.substr(0, hash);
-    if (!AssignTableItem(target, v)) return;
-  }
-  THashNode* n = words.FindExact(name);
-  if (!n) n = CreateVariable(name, std::string(), v.tag);
+  THashNode* n = words.FindExact(target);
+  if (!n) n = CreateVariable(target, std::string(), v.tag);
   switch (n->kind) {
     case kCommand: {
       if (target != "作業フォルダ"_sj)
@@ -722,6 +718,20 @@ void TKiruBase::Assign(Cur& c, const std::string& target) {
       return;
     default: Raise("\"%s\"は、文法が正しくないため、実行できません。代入出来ません。"_sj, {target});
   }
+}
+
+// Assignment to a table item: the variable before "#" receives its table
+// with the row or cell set. (Kept apart from Assign, whose stack frame every
+// nested evaluation of an assigned value carries.)
+void TKiruBase::AssignTable(Cur& c, const std::string& target) {
+  Val v = EvaluateWord(ReadRestOfStatement(c));
+  if (!AssignTableItem(target, v)) return;
+  std::string name = target.substr(0, target.find('#'));
+  THashNode* n = words.FindExact(name);
+  if (!n) n = CreateVariable(name, std::string(), v.tag);
+  if (n->kind != kVariable) Raise("\"%s\"は、文法が正しくないため、実行できません。代入出来ません。"_sj, {name});
+  if (n->readOnly) Raise("\"%s\"は、読取専用です。"_sj, {name});
+  n->Set(std::move(v.s), v.tag);
 }
 
 // target is name#row or name#row#column: v becomes the table with that row
