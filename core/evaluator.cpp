@@ -768,23 +768,30 @@ bool TKiruBase::Call(std::string_view name, Cur& c, bool push, Val* out) {
     Cur savedPos = pos;
     pos = Cur();
     rc.SaveLevel();
-    // The statement's other words wait while the label runs.
+    // The statement's other words wait while the label runs, in a vector
+    // of the spare pool, so that calls reuse its storage.
     std::vector<std::string> waiting;
+    if (!spareStacks_.empty()) {
+      waiting = std::move(spareStacks_.back());
+      spareStacks_.pop_back();
+    }
+    auto restore = [&] {
+      rc.RestoreLevel();
+      pos = savedPos;
+      stack.Items().swap(waiting);
+      waiting.clear();
+      spareStacks_.push_back(std::move(waiting));
+    };
     try {
       positional = true;
       CallLabel(n);
-      waiting = std::move(stack.Items());
-      stack.Clear();
+      waiting.swap(stack.Items());
       RunLoop();
     } catch (...) {
-      rc.RestoreLevel();
-      pos = savedPos;
-      stack.Items() = std::move(waiting);
+      restore();
       throw;
     }
-    rc.RestoreLevel();
-    pos = savedPos;
-    stack.Items() = std::move(waiting);
+    restore();
   } else {
     positional = true;
     Dispatch(n);

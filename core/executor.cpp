@@ -349,10 +349,16 @@ void TKiruBase::CallLabel(THashNode* label) {
     // The words leave the stack before they are evaluated: evaluating one
     // may run a call that uses the stack.
     auto& items = stack.Items();
-    std::vector<std::string> args(std::make_move_iterator(items.end() - static_cast<std::ptrdiff_t>(n)),
-                                  std::make_move_iterator(items.end()));
-    items.resize(items.size() - n);
-    for (auto& a : args) funcArgs.Push(EvaluateWord(a).s);
+    if (n == 1) {
+      std::string a = std::move(items.back());
+      items.pop_back();
+      funcArgs.Push(EvaluateWord(a).s);
+    } else {
+      std::vector<std::string> args(std::make_move_iterator(items.end() - static_cast<std::ptrdiff_t>(n)),
+                                    std::make_move_iterator(items.end()));
+      items.resize(items.size() - n);
+      for (auto& a : args) funcArgs.Push(EvaluateWord(a).s);
+    }
   } else {
     positional = false;
   }

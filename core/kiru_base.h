@@ -220,6 +220,8 @@ class TKiruBase {
   // call, whatever the size of the frames in between.
   void CheckStack(std::size_t reserve = 0);
   std::size_t CallReserve() const;
+  // Emptied value stacks kept for reuse by label calls.
+  std::vector<std::vector<std::string>> spareStacks_;
 
   // ---- errors (errors_lib.cpp)
   std::string MakeErrorMessage(std::string_view text);

@@ -1,5 +1,7 @@
 #include "words.h"
 
+#include <atomic>
+
 #include "errors.h"
 
 namespace kiru {
@@ -131,17 +133,35 @@ int BucketOf(std::string_view name) {
 
 // Folded forms of recently looked-up names, so the parser's repeated lookups
 // of the same words do not fold them again.
-const std::string& FoldCached(std::string_view name) {
-  static thread_local std::unordered_map<std::string, std::string, SvHash, std::equal_to<>> cache;
+namespace {
+// A name's folded form, and the node a folded lookup found for it in the
+// store whose generation is recorded (generations are unique across stores,
+// so the node is valid exactly while that store keeps the generation).
+struct FoldEntry {
+  std::string folded;
+  std::uint64_t generation = 0;
+  THashNode* node = nullptr;
+};
+
+FoldEntry& FoldEntryOf(std::string_view name) {
+  static thread_local std::unordered_map<std::string, FoldEntry, SvHash, std::equal_to<>> cache;
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   if (cache.size() > 65536) cache.clear();
-  return cache.emplace(std::string(name), Fold(name)).first->second;
+  return cache.emplace(std::string(name), FoldEntry{Fold(name)}).first->second;
 }
+
+std::atomic<std::uint64_t> g_generations{0};
+}  // namespace
+
+const std::string& FoldCached(std::string_view name) { return FoldEntryOf(name).folded; }
 
 THash::THash() {
   for (int i = 0; i < 256; ++i) head_[i] = tail_[i] = nullptr;
+  NextGeneration();
 }
+
+void THash::NextGeneration() { generation_ = ++g_generations; }
 
 THash::~THash() { Clear(); }
 
@@ -172,8 +192,15 @@ THashNode* THash::Add(std::unique_ptr<THashNode> node) {
 
 THashNode* THash::Find(std::string_view name, bool fold) const {
   if (fold) {
-    const std::string& f = FoldCached(name);
-    if (THashNode* n = FindExact(f)) return n;
+    FoldEntry& e = FoldEntryOf(name);
+    if (e.generation == generation_) return e.node;
+    if (THashNode* n = FindExact(e.folded)) {
+      // Adding words cannot change what a folded lookup finds: an added
+      // node of the same name replaces the found one in place.
+      e.generation = generation_;
+      e.node = n;
+      return n;
+    }
   }
   return FindExact(name);
 }
@@ -198,7 +225,7 @@ void THash::RemoveExact(std::string_view name) {
   index_.erase(it);
   Unlink(n);
   --count_;
-  ++generation_;
+  NextGeneration();
   if (keep_ && keep_(n, keepCtx_))
     parked_.emplace_back(n);
   else if (deferFree_)
@@ -226,7 +253,7 @@ void THash::Clear() {
     head_[b] = tail_[b] = nullptr;
   }
   index_.clear();
-  ++generation_;
+  NextGeneration();
   parked_.clear();
   removed_.clear();
   count_ = 0;

@@ -147,7 +147,7 @@ class THash {
   void Clear();
   int Count() const { return count_; }
   // Changes whenever a node leaves the store, so a remembered node pointer
-  // can be checked cheaply.
+  // can be checked cheaply. Generations are unique across all stores.
   std::uint64_t Generation() const { return generation_; }
 
   std::string Keys() const;
@@ -176,7 +176,9 @@ class THash {
   THashNode* head_[256];
   THashNode* tail_[256];
   int count_ = 0;
-  std::uint64_t generation_ = 1;
+  void NextGeneration();
+
+  std::uint64_t generation_ = 0;
   std::unordered_map<std::string_view, THashNode*, SvHash, std::equal_to<>> index_;
   std::vector<std::unique_ptr<THashNode>> parked_;
   std::vector<std::unique_ptr<THashNode>> removed_;
