@@ -151,7 +151,6 @@ class TKiruBase {
                               bool readOnly);
   void RegisterAll();
   void Bind(THashNode* command);
-  bool TakeArgumentsInPlace(const std::vector<std::string>& parts, bool byPosition);
 
   // Taking arguments inside a command implementation.
   Val PopEvaluated();
@@ -219,9 +218,6 @@ class TKiruBase {
   // round of any recursion, so a recursion through them always ends at the
   // call, whatever the size of the frames in between.
   void CheckStack(std::size_t reserve = 0);
-  std::size_t CallReserve() const;
-  // Emptied value stacks kept for reuse by label calls.
-  std::vector<std::vector<std::string>> spareStacks_;
 
   // ---- errors (errors_lib.cpp)
   std::string MakeErrorMessage(std::string_view text);
@@ -247,6 +243,10 @@ class TKiruBase {
   }
 
  private:
+  bool TakeArgumentsInPlace(const std::vector<std::string>& parts, bool byPosition);
+  std::size_t CallReserve() const;
+  // Emptied value stacks kept for reuse by label calls.
+  std::vector<std::vector<std::string>> spareStacks_;
   void WordHandling(Cur& c, std::string word, bool callCheck, const char* afterWord);
   void Assign(Cur& c, const std::string& target);
   bool AssignNumber(std::string_view target, std::string_view expr);
